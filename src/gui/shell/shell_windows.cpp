@@ -1,5 +1,6 @@
 #include "shell/shell_windows.h"
 
+#include "checking/checking_windows.h"
 #include "codes/code_windows.h"
 #include "exchange/exchange_windows.h"
 #include "registers/register_windows.h"
@@ -17,6 +18,7 @@ void registerShellWindows(MainFrame& frame) {
     frame.registerWindow("about", [](const WindowContext& context) {
         return new AboutWindow(QString::fromStdString(context.dataDir));
     });
+    registerCheckingWindows(frame);
     registerCodeWindows(frame);
     registerExchangeWindows(frame);
     registerRegisterWindows(frame);
