@@ -35,25 +35,12 @@
 #include "ui/list_report.h"
 #include "ui/lookup_drop_list.h"
 #include "ui/report_runner.h"
+#include "ui/status_line_reporter.h"
 #include "ui/window_button.h"
 
 namespace mvz {
 
 namespace {
-
-// Message boxes through the window's reporter; status texts into its status line.
-class StatusLineReporter : public Reporter {
-  public:
-    StatusLineReporter(Reporter& boxes, QLabel* line) : boxes_(boxes), line_(line) {}
-    Button show(const MessageBox& box) override { return boxes_.show(box); }
-    void status(const std::string& text) override {
-        line_->setText(QString::fromStdString(text).left(80));
-    }
-
-  private:
-    Reporter& boxes_;
-    QLabel* line_;
-};
 
 QLineEdit* newEntry(QWidget* parent, int width, const char* objectName, const char* tip,
                     bool digits = true) {
@@ -94,7 +81,11 @@ std::string parameter(Tables& tables, const char* field) {
 } // namespace
 
 FormingWindow::FormingWindow(std::unique_ptr<Tables> tables, QWidget* parent)
-    : ProcedureWindow(*tables, parent), owned_(std::move(tables)) {}
+    : FormingWindow(std::move(tables), FormingWindowTexts{}, parent) {}
+
+FormingWindow::FormingWindow(std::unique_ptr<Tables> tables, const FormingWindowTexts& texts,
+                             QWidget* parent)
+    : ProcedureWindow(*tables, parent), owned_(std::move(tables)), texts_(texts) {}
 
 FormingWindow::~FormingWindow() {
     endBeforeTables();
@@ -126,8 +117,8 @@ QLineEdit* FormingWindow::entry(FormingField field) const {
 
 bool FormingWindow::init() {
     if (!ProcedureWindow::init()) return false;
-    setObjectName(QStringLiteral("forming"));
-    setWindowTitle(QString::fromUtf8(kFormingTitle));
+    setObjectName(QString::fromUtf8(texts_.objectName));
+    setWindowTitle(QString::fromUtf8(texts_.title));
 
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -139,19 +130,20 @@ bool FormingWindow::init() {
     status_->setFrameShadow(QFrame::Sunken);
     status_->setMinimumWidth(status_->fontMetrics().averageCharWidth() * 80);
     left->addWidget(status_);
+    addBelowStatus(left);
     left->addStretch(1);
     layout->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
     process_ =
         windowButton("&Obrada obveznika", "Formiranje obrasca i datoteke za obveznika", this);
-    check_ = windowButton("&Provjera obrade za obveznika", "Pregled stranice A obrasca", this);
+    check_ = windowButton(texts_.checkCaption, "Pregled stranice A obrasca", this);
     copy_ = windowButton("Prijepis file-a", "Prijepis datoteke obveznika na disketu", this);
     hash_ =
         windowButton("&Odredi zbirni HASH", "Spajanje datoteka u zbirnu datoteku ZOVAK.MZ0", this);
     list_ = windowButton("Obrađeni obveznici", "Popis obveznika i datoteka za zbirno slanje", this);
-    print_ = windowButton("&Ispis A stranica", "Ispis stranica A obrađenih obveznika", this);
-    guide_ = windowButton("&Uputa za obradu", "Upute za rad", this);
+    print_ = windowButton(texts_.printCaption, "Ispis stranica A obrađenih obveznika", this);
+    guide_ = windowButton(texts_.guideCaption, "Upute za rad", this);
     close_ = windowButton("&Zatvori", "Zatvori prozor", this);
     for (QPushButton* b : {process_, check_, copy_, hash_, list_, print_, guide_}) {
         right->addWidget(b);
@@ -201,7 +193,7 @@ QWidget* FormingWindow::buildPreparation() {
     auto* payerRow = new QHBoxLayout;
     payerRow->addWidget(payers_, 1);
     payerRow->addWidget(payerNumber_);
-    payerRow->addWidget(new QLabel(QStringLiteral("Identifikator"), group));
+    payerRow->addWidget(new QLabel(QString::fromUtf8(texts_.sequencePrompt), group));
     payerRow->addWidget(sequence_);
     form->addRow(QStringLiteral("Naziv obveznika :"), payerRow);
 
@@ -255,6 +247,7 @@ QWidget* FormingWindow::buildPreparation() {
     dateRow->addWidget(pick);
     dateRow->addStretch(1);
     form->addRow(QStringLiteral("Datum slanja :"), dateRow);
+    addPreparationRows(form, group);
 
     for (QLineEdit* e : {sequence_, year_, month_, firstDay_, lastDay_, payYear_, payMonth_})
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
@@ -380,7 +373,7 @@ void FormingWindow::sendingModeChanged() {
 
 void FormingWindow::say(const std::string& text, QWidget* focus) {
     MessageBox box;
-    box.title = kFormingTitle;
+    box.title = texts_.title;
     box.text = messageBoxText(text);
     box.icon = MessageIcon::Exclamation;
     errors().reporter().show(box);
@@ -399,28 +392,56 @@ std::string FormingWindow::linkKey() const {
     }
 }
 
-void FormingWindow::process() {
-    if (payer_ <= 0) return say("Obavezno izaberite obveznika", payers_);
-    if (datePicture().readDate(date_->text().toStdString()).value_or(0) == 0)
-        return say("Pogrešan datum", date_);
-    FormingRequest request;
-    const FormingFieldCheck check = formingRequestOf(fields(), request);
-    if (!check.message.empty()) return say(check.message, entry(check.field));
+void FormingWindow::addPreparationRows(QFormLayout*, QWidget*) {}
 
+void FormingWindow::addBelowStatus(QVBoxLayout*) {}
+
+bool FormingWindow::requestOf(FormingRequest& request) {
+    if (payer_ <= 0) {
+        say("Obavezno izaberite obveznika", payers_);
+        return false;
+    }
+    if (datePicture().readDate(date_->text().toStdString()).value_or(0) == 0) {
+        say("Pogrešan datum", date_);
+        return false;
+    }
+    const FormingFieldCheck check = formingRequestOf(fields(), request);
+    if (!check.message.empty()) {
+        say(check.message, entry(check.field));
+        return false;
+    }
+    return true;
+}
+
+bool FormingWindow::runOnWorker(const std::string& failure,
+                                const std::function<void(Tables&)>& job) {
     const std::string dataDir = tables().storage().dataDir();
     StatusLineReporter gui(errors().reporter(), status_);
-    FormingResult result;
     try {
-        runWithProgress(this, gui, QString::fromUtf8(kFormingTitle), [&](Reporter& reporter) {
+        runWithProgress(this, gui, QString::fromUtf8(texts_.title), [&](Reporter& reporter) {
             ErrorReporter runErrors(reporter);
             runErrors.addMessages(standardMessages());
             Tables runTables(dataDir, runErrors);
-            result = formPayer(runTables, request);
+            job(runTables);
         });
     } catch (const std::exception& e) {
-        say(std::string("Greška pri formiranju: ") + e.what());
-        return;
+        say(failure + e.what());
+        return false;
     }
+    return true;
+}
+
+void FormingWindow::process() {
+    FormingRequest request;
+    if (!requestOf(request)) return;
+    FormingResult result;
+    if (!runOnWorker("Greška pri formiranju: ",
+                     [&](Tables& runTables) { result = formPayer(runTables, request); }))
+        return;
+    formed(request, result);
+}
+
+void FormingWindow::formed(const FormingRequest& request, const FormingResult& result) {
     last_ = result;
     if (!result.done) return;
     // The next payers of a new collective list are added to it.
@@ -464,20 +485,11 @@ void FormingWindow::copyPayerFile() {
 void FormingWindow::collectiveHash() {
     const std::int32_t date = datePicture().readDate(date_->text().toStdString()).value_or(0);
     if (date == 0) return say("Pogrešan datum", date_);
-    const std::string dataDir = tables().storage().dataDir();
-    StatusLineReporter gui(errors().reporter(), status_);
     CollectiveResult result;
-    try {
-        runWithProgress(this, gui, QString::fromUtf8(kFormingTitle), [&](Reporter& reporter) {
-            ErrorReporter runErrors(reporter);
-            runErrors.addMessages(standardMessages());
-            Tables runTables(dataDir, runErrors);
-            result = CollectiveHash(runTables, date);
-        });
-    } catch (const std::exception& e) {
-        say(std::string("Greška pri spajanju datoteka: ") + e.what());
+    // The collective file carries this window's sending date.
+    if (!runOnWorker("Greška pri spajanju datoteka: ",
+                     [&](Tables& runTables) { result = CollectiveHash(runTables, date); }))
         return;
-    }
     if (!result.done) return;
     status_->setText(QString::fromStdString("Zbirni HASH: " + result.controlMark));
     offerCopy(tables(), CopyOffer::CollectiveFormed, result.file,

@@ -7,7 +7,12 @@
 // diskette. The other buttons look at page A of the form, copy the payer
 // file again, merge the collective list into ZOVAK.MZ0, show that list,
 // print the pages A of the list and open the user guide.
+//
+// Forming from payment data is a window of the same kind: it derives from
+// this one, names itself and its buttons through FormingWindowTexts, adds its
+// rows and note, and processes a payer its own way (process()).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,15 +22,27 @@
 #include "ui/window_host.h"
 
 class QButtonGroup;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace mvz {
 
 class LookupDropList;
+
+// The texts in which windows of the forming kind differ (UTF-8).
+struct FormingWindowTexts {
+    const char* title = kFormingTitle;
+    const char* objectName = "forming";
+    const char* sequencePrompt = "Identifikator";
+    const char* checkCaption = "&Provjera obrade za obveznika";
+    const char* printCaption = "&Ispis A stranica";
+    const char* guideCaption = "&Uputa za obradu";
+};
 
 class FormingWindow : public ProcedureWindow {
     Q_OBJECT
@@ -53,7 +70,27 @@ class FormingWindow : public ProcedureWindow {
     FormingFields fields() const;
 
   protected:
+    FormingWindow(std::unique_ptr<Tables> tables, const FormingWindowTexts& texts,
+                  QWidget* parent = nullptr);
     bool init() override;
+    // Rows a window of this kind adds to the first group, under the sending date.
+    virtual void addPreparationRows(QFormLayout* form, QWidget* group);
+    // What it shows under the status line.
+    virtual void addBelowStatus(QVBoxLayout* column);
+    // "&Obrada obveznika".
+    virtual void process();
+    // The checks every processing starts with (a payer chosen, the date, the
+    // fields in order); false when one refused and said so.
+    bool requestOf(FormingRequest& request);
+    // Runs `job` over table objects of its own on a worker thread, under the
+    // progress window, its status texts in the status line. False when it
+    // failed; the window said so, after `failure`.
+    bool runOnWorker(const std::string& failure, const std::function<void(Tables&)>& job);
+    // After a payer was processed: when formed, the next payers of a new
+    // collective list are added to it and the copy of the file is offered.
+    void formed(const FormingRequest& request, const FormingResult& result);
+    void say(const std::string& text, QWidget* focus = nullptr);
+    const FormingWindowTexts& texts() const { return texts_; }
 
   private:
     QWidget* buildPreparation();
@@ -64,16 +101,15 @@ class FormingWindow : public ProcedureWindow {
     void fieldLeft(QLineEdit* editor);
     void pickDate();
     void sendingModeChanged();
-    void process();
     void checkForm();
     void copyPayerFile();
     void collectiveHash();
     void showCollectiveList();
     void printPagesA();
-    void say(const std::string& text, QWidget* focus = nullptr);
     std::string linkKey() const;
 
     std::unique_ptr<Tables> owned_;
+    FormingWindowTexts texts_;
     LookupDropList* payers_ = nullptr;
     LookupDropList* types_ = nullptr;
     QLabel *payerNumber_ = nullptr, *typeText_ = nullptr, *status_ = nullptr;
