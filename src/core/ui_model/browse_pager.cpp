@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "base/cp1250.h"
 #include "data/sort_value.h"
@@ -77,7 +78,17 @@ std::optional<std::string> successor(std::string prefix) {
 
 } // namespace
 
-BrowsePager::BrowsePager(TableAccess& table) : table_(table), rangeValues_(table.def()) {}
+BrowsePager::BrowsePager(TableAccess& table)
+    : ownSource_(std::make_unique<TableRowSource>(table)), source_(ownSource_.get()),
+      rangeValues_(table.def()) {}
+
+BrowsePager::BrowsePager(RowSource& source) : source_(&source), rangeValues_(source.def()) {}
+
+void BrowsePager::setSource(RowSource& source) {
+    if (&source.def() != &source_->def()) throw std::logic_error("a row source of another layout");
+    source_ = &source;
+    if (ownSource_ && ownSource_.get() != &source) ownSource_.reset();
+}
 
 void BrowsePager::setOrder(int key) {
     order_ = key;
@@ -86,14 +97,15 @@ void BrowsePager::setOrder(int key) {
 }
 
 void BrowsePager::setRange(const Record& values, std::size_t components) {
-    const KeyDef& key = table_.def().keys.at(order_);
+    const KeyDef& key = source_->def().keys.at(order_);
     fixed_ = std::min(components, key.fields.size());
     rangeValues_.assign(values.bytes());
-    prefix_ = fixed_ ? keyPrefixSortValue(table_.def(), key, rangeValues_, fixed_) : std::string();
+    prefix_ =
+        fixed_ ? keyPrefixSortValue(source_->def(), key, rangeValues_, fixed_) : std::string();
 }
 
 int BrowsePager::freeField() const {
-    const KeyDef& key = table_.def().keys.at(order_);
+    const KeyDef& key = source_->def().keys.at(order_);
     return fixed_ < key.fields.size() ? key.fields[fixed_] : -1;
 }
 
@@ -102,15 +114,15 @@ bool BrowsePager::inRange(const std::string& sortValue) const {
 }
 
 std::string BrowsePager::currentSortValue() const {
-    return keySortValue(table_.def(), table_.def().keys[order_], table_.record())
+    return keySortValue(source_->def(), source_->def().keys[order_], source_->record())
         .value_or(std::string());
 }
 
 ListRow BrowsePager::takeRow() const {
     ListRow row;
-    row.position = table_.position();
-    row.image = std::string(table_.record().bytes());
-    row.memo = table_.record().memo;
+    row.position = source_->position();
+    row.image = std::string(source_->record().bytes());
+    row.memo = source_->record().memo;
     return row;
 }
 
@@ -119,20 +131,20 @@ BrowsePager::readForward(const std::string* start,
                          const std::function<bool(const std::string&, std::int64_t)>& skip, int n) {
     std::vector<ListRow> out;
     if (n <= 0) return out;
-    table_.setOrder(order_);
+    source_->setOrder(order_);
     if (start)
-        table_.setFromSortValue(std::max(*start, prefix_));
+        source_->setFromSortValue(std::max(*start, prefix_));
     else if (prefix_.empty())
-        table_.setStart();
+        source_->setStart();
     else
-        table_.setFromSortValue(prefix_);
+        source_->setFromSortValue(prefix_);
     while (static_cast<int>(out.size()) < n) {
-        if (table_.next() != result::Ok) break;
+        if (source_->next() != result::Ok) break;
         ++rowsRead_;
         std::string sv = currentSortValue();
         if (!inRange(sv)) break;
-        if (skip && skip(sv, table_.position())) continue;
-        if (filter_ && !filter_(table_.record())) continue;
+        if (skip && skip(sv, source_->position())) continue;
+        if (filter_ && !filter_(source_->record())) continue;
         out.push_back(takeRow());
         out.back().sortValue = std::move(sv);
     }
@@ -145,22 +157,22 @@ BrowsePager::readBackward(const std::string* start,
                           int n) {
     std::vector<ListRow> out;
     if (n <= 0) return out;
-    table_.setOrder(order_);
+    source_->setOrder(order_);
     std::optional<std::string> end = prefix_.empty() ? std::nullopt : successor(prefix_);
     if (start)
-        table_.setFromSortValue(end ? std::min(*start, *end) : *start);
+        source_->setFromSortValue(end ? std::min(*start, *end) : *start);
     else if (end)
-        table_.setFromSortValue(*end);
+        source_->setFromSortValue(*end);
     else
-        table_.setStart();
+        source_->setStart();
     while (static_cast<int>(out.size()) < n) {
-        if (table_.previous() != result::Ok) break;
+        if (source_->previous() != result::Ok) break;
         ++rowsRead_;
         std::string sv = currentSortValue();
         if (sv < prefix_) break;
         if (!inRange(sv)) continue; // only the value just past the range
-        if (skip && skip(sv, table_.position())) continue;
-        if (filter_ && !filter_(table_.record())) continue;
+        if (skip && skip(sv, source_->position())) continue;
+        if (filter_ && !filter_(source_->record())) continue;
         out.push_back(takeRow());
         out.back().sortValue = std::move(sv);
     }
@@ -226,7 +238,7 @@ std::optional<std::string> BrowsePager::locateValue(std::string_view typedUtf8) 
     const int field = freeField();
     if (field < 0) return std::nullopt;
     Record scratch = rangeValues_;
-    const FieldDef& f = table_.def().fields[field];
+    const FieldDef& f = source_->def().fields[field];
     if (f.isText()) {
         // Typed text longer than the field is clipped: it can only match the
         // field's full width.
@@ -236,13 +248,13 @@ std::optional<std::string> BrowsePager::locateValue(std::string_view typedUtf8) 
         if (!typedUtf8.empty() && !scratch.setFromDisplay(field, typedUtf8).empty())
             return std::nullopt;
     }
-    return keyPrefixSortValue(table_.def(), table_.def().keys[order_], scratch, fixed_ + 1);
+    return keyPrefixSortValue(source_->def(), source_->def().keys[order_], scratch, fixed_ + 1);
 }
 
 double BrowsePager::scalarOf(const Record& record, const TextScale& scale) const {
     const int field = freeField();
     if (field < 0) return 0;
-    const FieldDef& f = table_.def().fields[field];
+    const FieldDef& f = source_->def().fields[field];
     switch (f.type) {
     case FieldType::Text:
         return scale.digits ? digitScalar(record.text(field), scale.offset, scale.digits)
@@ -261,7 +273,7 @@ double BrowsePager::scalarOf(const Record& record, const TextScale& scale) const
 BrowsePager::TextScale BrowsePager::textScale(const Record& low, const Record& high) const {
     TextScale scale;
     const int field = freeField();
-    if (field < 0 || !table_.def().fields[field].isText()) return scale;
+    if (field < 0 || !source_->def().fields[field].isText()) return scale;
     std::string_view a = low.text(field), b = high.text(field);
     while (scale.offset < a.size() && scale.offset < b.size() &&
            toUpperCp1250(a[scale.offset]) == toUpperCp1250(b[scale.offset]))
@@ -279,7 +291,7 @@ BrowsePager::TextScale BrowsePager::textScale(const Record& low, const Record& h
 }
 
 double BrowsePager::fractionOf(const ListRow& row, const ListRow& low, const ListRow& high) const {
-    Record r(table_.def()), lo(table_.def()), hi(table_.def());
+    Record r(source_->def()), lo(source_->def()), hi(source_->def());
     r.assign(row.image);
     lo.assign(low.image);
     hi.assign(high.image);
@@ -293,14 +305,14 @@ std::optional<std::string> BrowsePager::valueAtFraction(double fraction, const L
                                                         const ListRow& high) const {
     const int field = freeField();
     if (field < 0) return std::nullopt;
-    Record lo(table_.def()), hi(table_.def());
+    Record lo(source_->def()), hi(source_->def());
     lo.assign(low.image);
     hi.assign(high.image);
     const TextScale scale = textScale(lo, hi);
     const double a = scalarOf(lo, scale), b = scalarOf(hi, scale);
     const double target = a + std::clamp(fraction, 0.0, 1.0) * (b - a);
     Record scratch = rangeValues_;
-    const FieldDef& f = table_.def().fields[field];
+    const FieldDef& f = source_->def().fields[field];
     switch (f.type) {
     case FieldType::Text:
         scratch.setText(field,
@@ -319,11 +331,11 @@ std::optional<std::string> BrowsePager::valueAtFraction(double fraction, const L
         scratch.setInteger(field, std::llround(target));
         break;
     }
-    return keyPrefixSortValue(table_.def(), table_.def().keys[order_], scratch, fixed_ + 1);
+    return keyPrefixSortValue(source_->def(), source_->def().keys[order_], scratch, fixed_ + 1);
 }
 
 int BrowsePager::load(const ListRow& row) {
-    return table_.fetchPosition(row.position);
+    return source_->fetchPosition(row.position);
 }
 
 } // namespace mvz

@@ -1,9 +1,10 @@
 #pragma once
-// The reading side of a browse list: pages of rows of one table in the order
-// of one of its keys, limited to a range of leading key components and an
-// optional row test, read through the table's TableAccess one page at a time
-// (never the whole table, never by row number): forwards from a key value,
-// backwards from one, after or before a row already shown.
+// The reading side of a browse list: pages of rows in the order of one key of
+// their layout, limited to a range of leading key components and an optional
+// row test, read from a row source one page at a time (never the whole
+// table): forwards from a key value, backwards from one, after or before a
+// row already shown. The source is a stored table through its TableAccess,
+// or the lines of a work file (see row_source.h).
 //
 // The thumb of the list's scroll bar is placed by key fraction: the value of
 // the first key component the range leaves free, between its lowest and
@@ -14,12 +15,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/record.h"
+#include "ui_model/row_source.h"
 
 namespace mvz {
 
@@ -34,9 +37,14 @@ struct ListRow {
 
 class BrowsePager {
   public:
+    // Pages of a stored table.
     explicit BrowsePager(TableAccess& table);
+    // Pages of another source (which outlives the pager).
+    explicit BrowsePager(RowSource& source);
 
-    TableAccess& table() const { return table_; }
+    // Reads from another source of the same layout from now on.
+    void setSource(RowSource& source);
+    RowSource& source() const { return *source_; }
 
     // The key that orders the rows. Lifts the range.
     void setOrder(int key);
@@ -85,10 +93,11 @@ class BrowsePager {
     std::optional<std::string> valueAtFraction(double fraction, const ListRow& low,
                                                const ListRow& high) const;
 
-    // Reads the row's record into the table's buffer (its current record).
+    // Reads the row's record again (into the source's record; for a stored
+    // table, its buffer).
     int load(const ListRow& row);
 
-    // Rows read through the table so far (every next/previous step counts).
+    // Rows read through the source so far (every next/previous step counts).
     std::int64_t rowsRead() const { return rowsRead_; }
 
   private:
@@ -112,7 +121,8 @@ class BrowsePager {
     TextScale textScale(const Record& low, const Record& high) const;
     double scalarOf(const Record& record, const TextScale& scale) const;
 
-    TableAccess& table_;
+    std::unique_ptr<TableRowSource> ownSource_;
+    RowSource* source_;
     int order_ = 0;
     std::size_t fixed_ = 0;
     std::string prefix_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "base/reporter.h"
 #include "data/error_reporter.h"
 #include "data/sort_value.h"
 #include "data/table_file.h"
@@ -174,6 +175,35 @@ void BrowseList::setButtons(const Buttons& buttons) {
             if (print_) print_(order_);
         });
     buildPopup();
+}
+
+void BrowseList::setRowSource(std::unique_ptr<RowSource> source) {
+    source_ = std::move(source);
+    pager_.setSource(*source_);
+    invalidateEnds();
+    page_.clear();
+    current_ = -1;
+}
+
+// False, after saying why once, when the source cannot show its rows.
+bool BrowseList::sourceUsable() {
+    const std::string problem = pager_.source().problem();
+    if (problem.empty()) {
+        shownProblem_.clear();
+        return true;
+    }
+    page_.clear();
+    current_ = -1;
+    control_->setRows({}, -1);
+    if (problem != shownProblem_) {
+        shownProblem_ = problem;
+        MessageBox box;
+        box.title = window() ? window()->windowTitle().toStdString() : std::string();
+        box.text = problem;
+        box.icon = MessageIcon::Exclamation;
+        tables_.errors().reporter().show(box);
+    }
+    return false;
 }
 
 void BrowseList::setUpdateProcedure(std::function<std::uint8_t()> procedure) {
@@ -404,9 +434,7 @@ void BrowseList::showPage(std::vector<ListRow> rows, int current) {
 }
 
 std::int64_t BrowseList::tableVersion() const {
-    std::int64_t version = -1;
-    if (TableFile* file = table_.file(); !file || file->dataVersion(version)) return -1;
-    return version;
+    return pager_.source().version();
 }
 
 bool BrowseList::refreshIfChanged() {
@@ -422,6 +450,7 @@ void BrowseList::refill() {
         order_ = 0;
         if (!prepareRange()) return;
     }
+    if (!sourceUsable()) return;
     {
         // Showing the locator may resize the control: that waits for the fill.
         Filling filling(*this);
@@ -502,6 +531,7 @@ void BrowseList::scroll(ListControl::Scroll scroll) {
     locatorEdit_->clear();
     const int n = control_->visibleRows();
     BusyCursor busy;
+    if (!sourceUsable()) return;
     switch (scroll) {
     case ListControl::Scroll::First:
         showPage(pager_.first(n), 0);
@@ -516,6 +546,7 @@ void BrowseList::scroll(ListControl::Scroll scroll) {
         break;
     }
     if (page_.empty()) return refill();
+    if (!sourceUsable()) return;
     if (scroll == ListControl::Scroll::RowDown || scroll == ListControl::Scroll::RowUp) {
         const bool down = scroll == ListControl::Scroll::RowDown;
         const int target = current_ + (down ? 1 : -1);

@@ -13,7 +13,9 @@
 //   addBrowse(list, ...);                                  // ProcedureWindow
 //
 // Reading: only the rows shown are read, through the key, forwards and
-// backwards from the rows already shown (see BrowsePager); the scroll bar's
+// backwards from the rows already shown (see BrowsePager). The rows come
+// from the primary table, or from another row source of the primary table's
+// layout (setRowSource: the lines of a checked work copy; row_source.h); the scroll bar's
 // thumb is placed by key fraction (the free key component between its
 // lowest and highest values in range) and dragging it locates that value.
 // Equality terms of a filter on the leading key components become the
@@ -31,6 +33,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +100,12 @@ class BrowseList : public QWidget {
     // The locator of an order; without `noCase` the key's own setting holds.
     void setLocator(int order, LocatorKind kind, const QString& prompt = {},
                     std::optional<bool> noCase = {});
+    // Reads the rows from `source` (of the primary table's layout) instead of
+    // the stored table; the list keeps it. A source that reports a problem
+    // (results that do not belong to the work file) shows it once in a
+    // message box and no rows.
+    void setRowSource(std::unique_ptr<RowSource> source);
+    RowSource& rowSource() { return pager_.source(); }
     // The window's buttons for this list; builds the context menu.
     void setButtons(const Buttons& buttons);
     const Buttons& buttons() const { return buttons_; }
@@ -147,7 +156,7 @@ class BrowseList : public QWidget {
     ListControl* control() const { return control_; }
     QTabBar* tabs() const { return tabs_; }
     PopupMenu& popupMenu() const { return *popup_; }
-    // Rows read through the table since the list was made.
+    // Rows read through the source since the list was made.
     std::int64_t rowsRead() const { return pager_.rowsRead(); }
     // The list whose update procedure is running (forms opened from a list
     // may hand a toolbar move back to it).
@@ -206,9 +215,13 @@ class BrowseList : public QWidget {
     bool resolve(const FilterOperand& in, Operand& out) const;
     QStringList rowTexts(const ListRow& row) const;
 
+    bool sourceUsable();
+
     Tables& tables_;
     TableAccess& table_;
+    std::unique_ptr<RowSource> source_;
     BrowsePager pager_;
+    std::string shownProblem_; // the source's problem last shown
     bool opened_ = false;
     std::vector<ColumnFormat> formats_;
     std::vector<Column> columns_;

@@ -35,6 +35,7 @@ bool ListWindow::init() {
         setObjectName(QStringLiteral("list-%1").arg(QString::fromStdString(spec_.table)));
     auto* layout = new QVBoxLayout(this);
     list_ = new BrowseList(tables(), spec_.table, this);
+    if (spec_.rows) list_->setRowSource(spec_.rows(tables()));
     list_->setFormat(spec_.format);
     for (const std::string& f : spec_.fields)
         list_->addField(f);

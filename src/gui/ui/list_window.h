@@ -47,6 +47,9 @@ struct ListWindowSpec {
 
     QString title;
     std::string table;
+    // Where the rows come from when not from the stored table (the lines of
+    // a checked work copy): a source of the table's layout (row_source.h).
+    std::function<std::unique_ptr<RowSource>(Tables&)> rows;
     std::string format;
     std::vector<std::string> fields;
     std::vector<Tab> tabs;
