@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/sort_value.h"
 #include "data/storage_error.h"
 #include "support/table_fixture.h"
 
@@ -78,6 +79,26 @@ TEST_F(TableAccessTest, ReadsFromAnyKeyValueForwardsAndBackwards) {
     pos.record().clear();
     ASSERT_EQ(pos.fetchPosition(at), 0);
     EXPECT_EQ(get(pos, "NAZIV"), "Firma 10");
+}
+
+TEST_F(TableAccessTest, RangedDeleteTakesExactlyTheRowsSharingTheLeadingComponent) {
+    // Names that share letters: "Ana" must not take "Anamarija" or "Ani" with it.
+    const std::vector<std::string> names = {"Ana", "Anamarija", "Ana", "Ani", "An", "Žana"};
+    int n = 1;
+    for (const auto& name : names)
+        addEmployer(n++, name);
+    TableAccess& pos = table("POS");
+    const int key = pos.def().keyIndex("KEYNAZIV");
+    pos.setOrder(key);
+    pos.record().clear();
+    set(pos, "NAZIV", "Ana");
+    std::int64_t removed = 0;
+    ASSERT_EQ(pos.removeRange(keyPrefixSortValue(pos.def(), pos.def().keys[key], pos.record(), 1),
+                              &removed),
+              0);
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(column(pos, "KEYNAZIV", "NAZIV"),
+              (std::vector<std::string>{"An", "Anamarija", "Ani", "Žana"}));
 }
 
 TEST_F(TableAccessTest, CaseInsensitiveKeysCollideCaseSensitiveOnesDoNot) {

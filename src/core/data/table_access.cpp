@@ -479,6 +479,26 @@ int TableAccess::removeAll() {
     return result::Ok;
 }
 
+int TableAccess::removeRange(const std::string& prefix, std::int64_t* removed) {
+    if (int r = useCheck()) return r;
+    if (text_ || order_ < 0) {
+        lastError_ = StorageError::of(err::UnsupportedDriverFunction, def_.fileName);
+        raise(11);
+        return result::Failed;
+    }
+    std::int64_t n = 0;
+    lastError_ = file_->removeRange(order_, prefix, n);
+    if (removed) *removed = n;
+    invalidate();
+    setStart();
+    if (lastError_) {
+        raise(11);
+        return result::Failed;
+    }
+    autoIncDone_ = false;
+    return result::Ok;
+}
+
 int TableAccess::primeAutoNumber() {
     if (int r = useCheck()) return r;
     if (def_.autoNumberKey() < 0 || autoIncDone_) return result::Ok;

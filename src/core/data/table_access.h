@@ -88,6 +88,9 @@ class TableAccess {
     int remove();
     // Deletes every record (work tables are emptied before they are refilled).
     int removeAll();
+    // Deletes the rows of the current order whose sort value starts with
+    // `prefix` (a key range) without reading them; `removed` counts them.
+    int removeRange(const std::string& prefix, std::int64_t* removed = nullptr);
     // Writes out what adds to a text table buffered, so that the file can be
     // read whole while the table stays open (and held); Failed (no message)
     // when the write failed.

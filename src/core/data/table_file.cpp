@@ -29,6 +29,7 @@ enum Slot {
 };
 // Statements per key beyond the page statements.
 constexpr int kLastValueSlot = 1000;
+constexpr int kRemoveRangeSlot = 2000;
 // Page statements: per key (and physical order) and per shape.
 enum PageShape { FromStart, AfterPosition, FromValue, Shapes };
 
@@ -409,6 +410,35 @@ StorageError TableFile::removeAll() {
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     return rc == SQLITE_DONE ? StorageError{} : sqliteError(rc, "empty");
+}
+
+StorageError TableFile::removeRange(int key, const std::string& prefix, std::int64_t& removed) {
+    removed = 0;
+    if (readOnly_) return StorageError::of(err::AccessDenied, path_ + " is open read-only");
+    // The first sort value past every value that starts with the prefix: the
+    // prefix with its last byte below 0xFF raised by one and the rest cut.
+    std::string upper = prefix;
+    while (!upper.empty() && static_cast<unsigned char>(upper.back()) == 0xFF)
+        upper.pop_back();
+    const bool bounded = !upper.empty();
+    if (bounded) upper.back() = static_cast<char>(static_cast<unsigned char>(upper.back()) + 1);
+    const std::string col = "_k" + std::to_string(key);
+    StorageError e;
+    sqlite3_stmt* st = statement(kRemoveRangeSlot + key * 2 + (bounded ? 0 : 1),
+                                 "DELETE FROM " + quoteIdent(schema_) + ".rec WHERE " + col +
+                                     ">=?1" + (bounded ? " AND " + col + "<?2" : ""),
+                                 e);
+    if (!st) return e;
+    sqlite3_bind_blob(st, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+    if (bounded)
+        sqlite3_bind_blob(st, 2, upper.data(), static_cast<int>(upper.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) return sqliteError(rc, "delete");
+    removed = sqlite3_changes64(hub_->db);
+    forgetHighest();
+    return {};
 }
 
 StorageError TableFile::read(std::int64_t rowid, StoredRow& row) {

@@ -47,6 +47,9 @@ class TableFile {
                         std::int64_t& newVersion);
     StorageError remove(std::int64_t rowid);
     StorageError removeAll();
+    // Deletes every row whose sort value of `key` starts with `prefix`, in
+    // one statement; `removed` says how many.
+    StorageError removeRange(int key, const std::string& prefix, std::int64_t& removed);
     StorageError read(std::int64_t rowid, StoredRow& row);
 
     // Up to `limit` rows in the order of `key` (-1: physical order), forwards

@@ -176,7 +176,14 @@ bool FormRun::deleteRowsOfForm(const std::function<bool(const Record&)>& keep) {
     osi.record().setText(osi.def().fieldIndex("IDENTIFIKATOR"), result_.formIdentifier);
     osi.record().setText(osi.def().fieldIndex("VRSUPL"), rq_.calculationType);
     osi.record().setText(osi.def().fieldIndex("KONVEZA"), result_.linkKey);
-    osi.setFromSortValue(keyPrefixSortValue(osi.def(), osi.def().keys[key], osi.record(), 1));
+    const std::string prefix = keyPrefixSortValue(osi.def(), osi.def().keys[key], osi.record(), 1);
+    if (!keep) {
+        // Every row of the form goes: one ranged delete, not a read and a
+        // delete per row (a form may hold 99,999 rows).
+        status("Brišem " + std::to_string(rq_.sequence));
+        return osi.removeRange(prefix) == result::Ok;
+    }
+    osi.setFromSortValue(prefix);
     while (osi.next() == result::Ok) {
         if (clipRight(text(osi, "KONVEZA")) != result_.linkKey) break;
         if (keep && keep(osi.record())) continue;
