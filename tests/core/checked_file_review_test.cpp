@@ -7,6 +7,7 @@
 
 #include "base/day_number.h"
 #include "data/record.h"
+#include "import/checked_lines.h"
 #include "import/field_view.h"
 #include "import/findings_report.h"
 #include "import/formal_control.h"
@@ -60,15 +61,11 @@ TEST(CheckedFileReview, WorksOnTheTablesOfAFormalControlRun) {
     EXPECT_EQ(pages[0].entries.front().line, 1);
     EXPECT_EQ(pages[0].entries.front().message[0], "Pogrešna oznaka formata");
 
-    TableAccess& lines = st.tables.access("ULZ");
-    ASSERT_EQ(lines.open(), 0);
-    lines.record().clear();
-    lines.record().setInteger(lines.def().fieldIndex("REDBROJ"), 2);
-    ASSERT_EQ(lines.fetch(0), 0);
-    const FieldView view = fieldView(lineOfRow(lines.record()));
+    std::unique_ptr<LineRowSource> lines = checkedLinesSource(st.tables);
+    ASSERT_EQ(lines->fetchPosition(2), 0);
+    const FieldView view = fieldView(lineOfRow(lines->record()));
     EXPECT_EQ(view.heading, "VODEĆI SLOG JEDNOG OBRASCA - tip sloga 3");
     EXPECT_EQ(view.pairs[2].value, "0050");
-    lines.close();
 
     const PageAPrintJob a = preparePageAFromFile(st.tables, st.reporter, path);
     EXPECT_EQ(a.outcome, PrintPreparation::Ready);

@@ -12,6 +12,8 @@
 #include "base/day_number.h"
 #include "base/fixed_text.h"
 #include "base/picture.h"
+#include "import/checked_lines.h"
+#include "import/field_view.h"
 #include "import/finding.h"
 #include "import/formal_control.h"
 #include "setup/initialize.h"
@@ -115,6 +117,21 @@ class FormalControl : public ::testing::Test {
         return out;
     }
     std::string workCopy() { return slurp(dir.str() + "/rad/TBZOVAK1.TXT"); }
+    // The lines of the result as the review reads them (TBIZLAZ's row source).
+    std::vector<std::string> lineValues(const char* field) {
+        std::unique_ptr<LineRowSource> source = checkedLinesSource(st.tables);
+        EXPECT_EQ(source->problem(), "");
+        std::vector<std::string> out;
+        source->setStart();
+        while (source->next() == 0) {
+            const Record& r = source->record();
+            const int f = r.def().fieldIndex(field);
+            out.push_back(r.def().fields[f].isText() ? std::string(clipRight(r.text(f)))
+                                                     : r.display(f));
+        }
+        return out;
+    }
+    long long lineCount() { return static_cast<long long>(lineValues("REDBROJ").size()); }
 
     TempDir dir;
     Station st{dir.str()};
@@ -130,7 +147,8 @@ TEST_F(FormalControl, CleanFileFormedByTheDomainCoreHasNoFindings) {
     EXPECT_EQ(r.linesOfType, (std::array<long long, 6>{1, 1, 20, 1, 1, 0}));
     EXPECT_EQ(r.errors + r.warnings, 0);
     EXPECT_TRUE(found.all.empty()) << found.all.front().message;
-    EXPECT_EQ(rows("ULZ"), 24);
+    EXPECT_EQ(lineCount(), 24);
+    EXPECT_EQ(rows("ULZ"), 1); // the last line, so that lines added by hand number after it
     EXPECT_EQ(rows("ULZ1"), 0);
     EXPECT_EQ(workCopy(), slurp(path));
     EXPECT_EQ(r.workCopy, dir.str() + "/rad/TBZOVAK1.TXT");
@@ -143,19 +161,12 @@ TEST_F(FormalControl, CleanFileFormedByTheDomainCoreHasNoFindings) {
     ASSERT_FALSE(st.reporter.progressCalls.empty());
     EXPECT_EQ(st.reporter.progressCalls.back(), std::make_pair(size, size));
 
-    // Each line is stored in five pieces of 50, the type and no mark.
-    TableAccess& ulz = st.tables.access("ULZ");
-    ASSERT_EQ(ulz.open(), 0);
-    ulz.record().clear();
-    set(ulz, "REDBROJ", "2");
-    ASSERT_EQ(ulz.fetch(0), 0);
-    std::string line;
-    for (const char* piece : {"REDAK1", "REDAK2", "REDAK3", "REEDAK4", "REDAK5"})
-        line += ulz.record().text(ulz.def().fieldIndex(piece));
-    EXPECT_EQ(line, clean[1]);
-    EXPECT_EQ(get(ulz, "TIPSLOGA"), "3");
-    EXPECT_EQ(get(ulz, "GRESKA"), "");
-    ulz.close();
+    // Each line reads as five pieces of 50, the type and no mark.
+    std::unique_ptr<LineRowSource> source = checkedLinesSource(st.tables);
+    ASSERT_EQ(source->fetchPosition(2), 0);
+    EXPECT_EQ(lineOfRow(source->record()), clean[1]);
+    EXPECT_EQ(lineValues("TIPSLOGA")[1], "3");
+    EXPECT_EQ(lineValues("GRESKA")[1], "");
 }
 
 struct Case {
@@ -455,15 +466,15 @@ TEST_F(FormalControl, BadContentNeverStopsTheRun) {
         const FormalControlResult r = run(path);
         ASSERT_TRUE(r.done()) << in.what;
         EXPECT_EQ(r.lines, in.lines) << in.what;
-        EXPECT_EQ(rows("ULZ"), in.lines) << in.what;
+        EXPECT_EQ(lineCount(), in.lines) << in.what;
         EXPECT_EQ(workCopy(), in.bytes) << in.what;
         EXPECT_EQ(st.reporter.statuses.back(), "Izvršena je kontrola datoteke.") << in.what;
     }
     // The last line of "lines of any length" is cut to the record: its type is blank.
     run(writeBytes("5\r\n" + std::string(300, 'x') + "\r\n"));
-    EXPECT_EQ(values("ULZ", "TIPSLOGA"), (std::vector<std::string>{"", "x"}));
+    EXPECT_EQ(lineValues("TIPSLOGA"), (std::vector<std::string>{"", "x"}));
     EXPECT_TRUE(found.all.empty());
-    EXPECT_EQ(values("ULZ", "GRESKA"), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(lineValues("GRESKA"), (std::vector<std::string>{"", ""}));
 }
 
 TEST_F(FormalControl, EveryRunStartsFromEmptyTables) {
@@ -471,8 +482,9 @@ TEST_F(FormalControl, EveryRunStartsFromEmptyTables) {
     lines[0] = with(lines[0], "MV0OFOR", "X");
     ASSERT_TRUE(runLines(lines).done());
     EXPECT_EQ(rows("ULZ1"), 1);
-    EXPECT_EQ(values("ULZ", "GRESKA").front(), "D");
+    EXPECT_EQ(lineValues("GRESKA").front(), "D");
     ASSERT_TRUE(run(writeBytes("")).done());
+    EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(rows("ULZ"), 0);
     EXPECT_EQ(rows("ULZ1"), 0);
 }
@@ -488,7 +500,7 @@ TEST_F(FormalControl, CancelledRunLeavesThePreviousResult) {
     st.reporter.cancelAfterChecks = 1;
     EXPECT_EQ(run(write(many, "many.txt")).outcome, ControlOutcome::Cancelled);
     st.reporter.cancelAfterChecks = -1;
-    EXPECT_EQ(rows("ULZ"), 24);
+    EXPECT_EQ(lineCount(), 24);
     EXPECT_EQ(rows("ULZ1"), 1);
     EXPECT_EQ(workCopy(), slurp(firstPath));
     for (const auto& entry : fs::directory_iterator(dir.path() / "rad"))
@@ -504,7 +516,7 @@ TEST_F(FormalControl, UnreadableFileChangesNothing) {
     EXPECT_EQ(run(missing).outcome, ControlOutcome::NotCopied);
     EXPECT_EQ(st.reporter.lastBox().text, "Greška kod preuzimanja podataka " + missing);
     EXPECT_EQ(run(dir.str()).outcome, ControlOutcome::NotCopied); // a folder
-    EXPECT_EQ(rows("ULZ"), 24);
+    EXPECT_EQ(lineCount(), 24);
     EXPECT_EQ(workCopy(), slurp(firstPath));
 }
 

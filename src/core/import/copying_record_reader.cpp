@@ -88,7 +88,8 @@ bool CopyingRecordReader::open(const std::string& source, const std::string& cop
     if (!hash_->start()) return fail(ENOMEM);
     begin_ = end_ = 0;
     eof_ = skipping_ = false;
-    bytesRead_ = size_ = 0;
+    bytesRead_ = size_ = lineStart_ = 0;
+    regular_ = true;
     // Only a regular file is read: a FIFO or a device could block or never end.
     in_ = openInputFile(source);
     if (in_ < 0) return fail(errno);
@@ -132,13 +133,15 @@ bool CopyingRecordReader::refill() {
     }
 }
 
-void CopyingRecordReader::toRecord(const char* line, std::size_t length) {
-    char* record = record_.data();
-    const std::size_t n = recordLength_;
+void toFixedRecord(std::string_view text, std::string& out) {
+    const char* line = text.data();
+    const std::size_t length = text.size();
+    char* record = out.data();
+    const std::size_t n = out.size();
     const std::size_t take = std::min(length, n);
-    const void* tab = std::memchr(line, '\t', take);
+    const void* tab = take ? std::memchr(line, '\t', take) : nullptr;
     if (tab == nullptr) {
-        std::memcpy(record, line, take);
+        if (take) std::memcpy(record, line, take);
         std::memset(record + take, ' ', n - take);
         return;
     }
@@ -156,6 +159,10 @@ void CopyingRecordReader::toRecord(const char* line, std::size_t length) {
     std::memset(record + col, ' ', n - col);
 }
 
+void CopyingRecordReader::toRecord(const char* line, std::size_t length) {
+    toFixedRecord(std::string_view(line, length), record_);
+}
+
 bool CopyingRecordReader::next(std::string_view& record) {
     if (failed() || in_ < 0) return false;
     for (;;) {
@@ -165,11 +172,14 @@ bool CopyingRecordReader::next(std::string_view& record) {
             available ? static_cast<const char*>(std::memchr(p, '\n', available)) : nullptr;
         if (lineEnd != nullptr) {
             std::size_t n = static_cast<std::size_t>(lineEnd - p);
+            const std::uint64_t start = bytesRead_ - end_ + begin_;
             begin_ += n + 1;
             if (skipping_) {
                 skipping_ = false;
                 continue;
             }
+            lineStart_ = start;
+            regular_ = regular_ && n == recordLength_ + 1 && p[recordLength_] == '\r';
             if (n > 0 && p[n - 1] == '\r') --n;
             toRecord(p, n);
             record = record_;
@@ -183,7 +193,11 @@ bool CopyingRecordReader::next(std::string_view& record) {
             // The buffer holds part of one line and no end: the record takes
             // what it needs, the rest of the line is passed over.
             const bool handOut = !skipping_;
-            if (handOut) toRecord(p, available);
+            if (handOut) {
+                lineStart_ = bytesRead_ - end_ + begin_;
+                regular_ = false;
+                toRecord(p, available);
+            }
             skipping_ = true;
             begin_ = end_ = 0;
             if (handOut) {
@@ -193,10 +207,13 @@ bool CopyingRecordReader::next(std::string_view& record) {
             continue;
         }
         // The end of the file ends the last line.
+        const std::uint64_t start = bytesRead_ - end_ + begin_;
         begin_ = end_;
         if (skipping_ || available == 0) return false;
         if (p[available - 1] == kCtrlZ) --available;
         if (available == 0) return false;
+        lineStart_ = start;
+        regular_ = false;
         toRecord(p, available);
         record = record_;
         return true;

@@ -53,6 +53,11 @@ class CopyingRecordReader {
     // The digest of the bytes read (40 upper-case hexadecimal digits) once
     // the whole file has been read and finish() succeeded; "" before.
     const std::string& digest() const { return digest_; }
+    // Where the line last handed out starts in the file (and its copy).
+    std::uint64_t lineStart() const { return lineStart_; }
+    // True while every line handed out was exactly the record length
+    // followed by CR LF (so that line N starts at (N - 1) * (length + 2)).
+    bool regular() const { return regular_; }
     std::uint64_t bytesRead() const { return bytesRead_; }
     std::uint64_t size() const { return size_; } // of the source when opened
 
@@ -80,6 +85,12 @@ class CopyingRecordReader {
     std::string digest_;
     std::uint64_t bytesRead_ = 0;
     std::uint64_t size_ = 0;
+    std::uint64_t lineStart_ = 0;
+    bool regular_ = true;
 };
+
+// A line as a record of `out.size()` characters, the way the reader hands it
+// out: blank-filled, tabs expanded to the next multiple of 8, the rest cut.
+void toFixedRecord(std::string_view line, std::string& out);
 
 } // namespace mvz

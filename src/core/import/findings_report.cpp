@@ -6,6 +6,7 @@
 #include "base/fixed_text.h"
 #include "data/record.h"
 #include "data/tables.h"
+#include "import/checked_lines.h"
 #include "import/field_view.h"
 #include "import/review_support.h"
 #include "submission/record_format.h"
@@ -20,13 +21,11 @@ std::string utf8(std::string_view cp1250) {
     return cp1250ToUtf8(clipRight(cp1250));
 }
 
-// The fields of TBIZLAZ line `number` when it has record type `type`.
-std::vector<ReportField> fieldsOfLine(TableAccess& lines, long number, char type) {
+// The fields of the TBIZLAZ row when it is line `number` and has record
+// type `type`.
+std::vector<ReportField> fieldsOfLine(const Record& r, long number, char type) {
     std::vector<ReportField> out;
-    Record& r = lines.record();
-    r.clear();
-    r.setInteger(review::field(r, "REDBROJ"), number);
-    if (lines.fetch(0) != result::Ok) return out;
+    if (r.integer(review::field(r, "REDBROJ")) != number) return out;
     const std::string_view stored = r.text(review::field(r, "TIPSLOGA"));
     if (stored.empty() || stored[0] != type) return out;
     const std::string line = lineOfRow(r);
@@ -62,11 +61,14 @@ FindingsReportEntry reportEntry(long line, std::string_view field, char kind,
 
 FindingsReportHeading findingsReportHeading(Tables& tables) {
     FindingsReportHeading heading;
-    TableAccess& lines = tables.access("ULZ");
-    if (lines.open() != result::Ok) return heading;
-    heading.sender = fieldsOfLine(lines, 1, '0');
-    heading.form = fieldsOfLine(lines, 2, '3');
-    lines.close();
+    // The lines of the checked copy (or the rows that took their place).
+    std::unique_ptr<LineRowSource> lines = checkedLinesSource(tables);
+    if (!lines->problem().empty()) return heading;
+    lines->setStart();
+    if (lines->next() != result::Ok) return heading;
+    heading.sender = fieldsOfLine(lines->record(), 1, '0');
+    if (lines->next() != result::Ok) return heading;
+    heading.form = fieldsOfLine(lines->record(), 2, '3');
     return heading;
 }
 

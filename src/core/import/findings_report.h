@@ -53,8 +53,8 @@ struct FindingsReportPage {
 FindingsReportEntry reportEntry(long line, std::string_view field, char kind,
                                 std::string_view message);
 
-// The heading from lines 1 and 2 of TBIZLAZ (empty parts when the table
-// cannot be read).
+// The heading from lines 1 and 2 of the checked copy (empty parts when the
+// results or the copy cannot be read).
 FindingsReportHeading findingsReportHeading(Tables& tables);
 
 // Gives the pages one by one (`perPage` entries each, at least 1; none when

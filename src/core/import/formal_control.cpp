@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/cp1250.h"
@@ -16,9 +17,12 @@
 #include "data/created_file.h"
 #include "data/error_reporter.h"
 #include "data/line_file.h"
+#include "data/side_values.h"
+#include "data/table_file.h"
 #include "data/tables.h"
 #include "data/work_copy.h"
 #include "import/background_rows.h"
+#include "import/checked_lines.h"
 #include "import/control_lookups.h"
 #include "import/copying_record_reader.h"
 #include "import/finding.h"
@@ -33,7 +37,6 @@ namespace {
 
 constexpr long kCancelEvery = 64;     // lines between two questions whether to stop
 constexpr long kProgressEvery = 4096; // lines between two progress reports
-constexpr std::size_t kPiece = 50;    // characters of the line per TBIZLAZ piece
 
 int typeIndex(char type) {
     switch (type) {
@@ -75,7 +78,7 @@ class FindingRows : public FindingSink {
         r.setText(kind_, std::string_view(&f.kind, 1));
         r.setText(name_, utf8ToCp1250Lossy(f.name));
         r.setText(message_, utf8ToCp1250Lossy(f.message)); // cut at the field's 140 characters
-        rows_.add(1, r.bytes());
+        rows_.add(0, r.bytes());
         if (f.kind == 'F')
             ++result_.errors;
         else
@@ -118,6 +121,7 @@ class ControlRun {
     void closeResultTables();
     ControlOutcome checkLines(CopyingRecordReader& reader, SubmissionChecker& checker);
     bool replaceWorkCopy(const std::string& part, std::string& backup);
+    bool storeLines(const std::string& part, const CopyingRecordReader& reader);
 
     Tables& tables_;
     const std::string& path_;
@@ -126,6 +130,9 @@ class ControlRun {
     FormalControlResult result_;
     TableAccess* lines_ = nullptr;
     TableAccess* findings_ = nullptr;
+    std::vector<std::uint64_t> starts_; // of lines 1, 65, 129, ...
+    std::string lastLine_;
+    bool lastMarked_ = false;
 };
 
 bool ControlRun::readParameters() {
@@ -183,15 +190,12 @@ void ControlRun::closeResultTables() {
 }
 
 ControlOutcome ControlRun::checkLines(CopyingRecordReader& reader, SubmissionChecker& checker) {
-    // Reading and checking run here; the rows are stored on a second thread.
-    BackgroundRows stored({lines_->file(), findings_->file()});
+    // Reading and checking run here; the findings are stored on a second
+    // thread. The lines stay in the work copy: what is kept of them is where
+    // every 64th line starts (unless every line has the record's length and
+    // CR LF) and the last line, stored once the run is through.
+    BackgroundRows stored({findings_->file()});
     FindingRows rows(findings_->def(), stored, options_.sink, result_);
-    const TableDef& def = lines_->def();
-    Record r(def);
-    const int number = fieldOf(def, "REDBROJ"), type = fieldOf(def, "TIPSLOGA"),
-              marked = fieldOf(def, "GRESKA");
-    const int pieces[5] = {fieldOf(def, "REDAK1"), fieldOf(def, "REDAK2"), fieldOf(def, "REDAK3"),
-                           fieldOf(def, "REEDAK4"), fieldOf(def, "REDAK5")};
     const auto writeFailed = [&] {
         stored.abandon();
         show("Greška " + describeError(stored.error()));
@@ -201,17 +205,14 @@ ControlOutcome ControlRun::checkLines(CopyingRecordReader& reader, SubmissionChe
     long line = 0;
     while (reader.next(record)) {
         ++line;
+        if ((line - 1) % kLinesPerStart == 0) starts_.push_back(reader.lineStart());
         if (line % 10 == 0) reporter_.status(fmt::format("Obrađeno {:5} redaka", line));
         const char recordType = record[kRecordLength - 1];
         ++result_.linesOfType[typeIndex(recordType)];
         const int found = checker.check(line, record, rows);
-        r.clear();
-        r.setInteger(number, line);
-        r.setText(type, record.substr(kRecordLength - 1, 1));
-        r.setText(marked, found > 0 ? "D" : " ");
-        for (int i = 0; i < 5; ++i)
-            r.setText(pieces[i], record.substr(i * kPiece, kPiece));
-        if (!stored.add(0, r.bytes())) return writeFailed();
+        if (stored.failed()) return writeFailed();
+        lastLine_.assign(record);
+        lastMarked_ = found > 0;
         if (line % kProgressEvery == 0) reporter_.progress(reader.bytesRead(), reader.size());
         if (line % kCancelEvery == 0) testPoint("check-reading");
         if (line % kCancelEvery == 0 && reporter_.cancelRequested()) {
@@ -229,6 +230,33 @@ ControlOutcome ControlRun::checkLines(CopyingRecordReader& reader, SubmissionChe
     reporter_.progress(reader.bytesRead(), reader.size());
     if (reporter_.cancelRequested()) return ControlOutcome::Cancelled;
     return ControlOutcome::Done;
+}
+
+// Stores what the review needs to read the lines of the copy `part` (closed,
+// about to become the work copy): its stamp, the line starts when the lines
+// are not all alike, and the last line as a TBIZLAZ row.
+bool ControlRun::storeLines(const std::string& part, const CopyingRecordReader& reader) {
+    struct stat st;
+    if (::stat(part.c_str(), &st) != 0) {
+        show("Greška kod preuzimanja podataka " + path_);
+        return false;
+    }
+    CopyStamp stamp = stampOf(st);
+    stamp.digest = reader.digest();
+    stamp.lines = result_.lines;
+    stamp.regular = reader.regular();
+    StorageError e = storeCopyStamp(*lines_->file(), stamp, starts_);
+    if (!e && result_.lines > 0) {
+        Record r(lines_->def());
+        checkedLineRow(result_.lines, lastLine_, lastMarked_, r);
+        std::int64_t rowid = 0;
+        e = lines_->file()->insert(r, rowid);
+    }
+    if (e) {
+        show("Greška " + describeError(e));
+        return false;
+    }
+    return true;
 }
 
 // Puts the new work copy in place, keeping the old one under `backup` until
@@ -260,7 +288,9 @@ FormalControlResult ControlRun::run() {
     while (workTable.isOpen())
         workTable.close();
     result_.workCopy = tables_.storage().pathOf(workTable.def());
-    // What checks that were killed left beside it goes first.
+    // What checks that were killed left beside it goes first; a copy that a
+    // check killed before its commit kept goes back to its results.
+    settleCheckedCopy(tables_, result_.workCopy);
     removeLeftoversOf(result_.workCopy);
     // The old work copy is held from here to the commit, so that no other run
     // (a collective run reading its payer files through it) writes it in
@@ -311,7 +341,7 @@ FormalControlResult ControlRun::run() {
         show("Greška pri pražnjenju TBIZLAZ1.DAT");
         return giveUp(ControlOutcome::Failed);
     }
-    if (lines_->file()->removeAll()) {
+    if (lines_->file()->removeAll() || removeSideValues(*lines_->file())) {
         show("Greška pri pražnjenju TBIZLAZ.DAT");
         return giveUp(ControlOutcome::Failed);
     }
@@ -329,6 +359,7 @@ FormalControlResult ControlRun::run() {
         show(notCopied(reader));
         return giveUp(ControlOutcome::NotCopied);
     }
+    if (!storeLines(part, reader)) return giveUp(ControlOutcome::Failed);
     std::string backup;
     if (!replaceWorkCopy(part, backup)) {
         show("Greška kod preuzimanja podataka " + path_);
@@ -347,6 +378,7 @@ FormalControlResult ControlRun::run() {
         result_.outcome = ControlOutcome::Failed;
         return result_;
     }
+    testPoint("check-after-commit");
     if (!backup.empty()) std::remove(backup.c_str());
     result_.controlMark = groupedMark(reader.digest());
     closeResultTables();

@@ -1,19 +1,19 @@
 #pragma once
 // The formal control of a submission file ("&Kontrola datoteke" of the window
 // "Formalne kontrole datoteke za ZOVAK"): the file is copied to the work copy
-// TBZOVAK1.TXT in the working folder and checked line by line; TBIZLAZ gets
-// one row per line (the line in five pieces of 50 characters, "D" when the
-// line has findings) and TBIZLAZ1 one row per finding. The control only
-// records: nothing in a file's content stops it.
+// TBZOVAK1.TXT in the working folder and checked line by line; TBIZLAZ1 gets
+// one row per finding. The lines are not stored: the review reads them from
+// the work copy through the row source of TBIZLAZ (checked_lines.h), which
+// the run leaves the copy's stamp and what finds line N for. The control
+// only records: nothing in a file's content stops it.
 //
 // The run reads the file once, copying and checking as it goes, and keeps no
 // more than one block of it in memory. Both tables are emptied and filled in
-// one transaction, and the new work copy takes the place of the old one only
-// when that transaction commits: a run that is cancelled or fails leaves the
-// work copy and the tables of the previous complete run. The run holds the
-// old work copy and its new one until the commit, so another run that works
-// through TBZOVAK1.TXT (a collective run) is refused meanwhile, and a check
-// refused so ("Greška. Open TBZOVAK1.TXT Access Denied") changes nothing.
+// one transaction with the stamp of the new work copy, and the new work copy takes the place of the
+// old one only when that transaction commits: a run that is cancelled or fails leaves the work copy
+// and the tables of the previous complete run. The run holds the old work copy and its new one
+// until the commit, so another run that works through TBZOVAK1.TXT (a collective run) is refused
+// meanwhile, and a check refused so ("Greška. Open TBZOVAK1.TXT Access Denied") changes nothing.
 // What killed checks left beside the work copy is removed at the start. A file that cannot
 // be read or copied gives "Greška kod preuzimanja podataka " and its path and
 // changes nothing.

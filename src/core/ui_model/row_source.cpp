@@ -99,6 +99,7 @@ std::string LineRowSource::sortValueOf(std::int64_t line) const {
 }
 
 void LineRowSource::setStart() {
+    refused_ = !lines_.problem().empty();
     if (LineOrder* order = orderOf(key_)) {
         nextFrom_ = 0;
         prevUpTo_ = order->size() - 1;
@@ -109,6 +110,7 @@ void LineRowSource::setStart() {
 }
 
 void LineRowSource::setFromSortValue(const std::string& value) {
+    refused_ = !lines_.problem().empty();
     if (LineOrder* order = orderOf(key_)) {
         nextFrom_ = order->lowerBound(value);
         prevUpTo_ = order->upperBound(value) - 1;
@@ -158,7 +160,10 @@ LineRowSource::Candidate LineRowSource::storedCandidate(bool forward, std::int64
     Candidate c;
     if (!storedOpen_ || from < 1) return c;
     stored_->setOrder(lineKey_);
-    stored_->setFromSortValue(sortValueOf(from));
+    if (from > std::numeric_limits<std::int32_t>::max())
+        stored_->setStart(); // backwards from the end
+    else
+        stored_->setFromSortValue(sortValueOf(from));
     if ((forward ? stored_->next() : stored_->previous()) != result::Ok) return c;
     c.value = stored_->record().integer(lineField(def_, lineKey_));
     c.position = -stored_->position();
@@ -166,6 +171,7 @@ LineRowSource::Candidate LineRowSource::storedCandidate(bool forward, std::int64
 }
 
 int LineRowSource::step(bool forward) {
+    if (refused_) return kNoMoreRows;
     if (orderOf(key_)) return stepOrder(forward);
     std::int64_t x = forward ? nextFrom_ : prevUpTo_;
     for (;;) {

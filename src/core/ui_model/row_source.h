@@ -147,6 +147,7 @@ class LineRowSource : public RowSource {
                   std::function<bool(const Record&)> storedMarked = {});
     ~LineRowSource() override;
 
+    // A source whose lines report a problem reads no rows at all.
     // Only marked lines (and marked stored rows).
     void setMarkedOnly(bool markedOnly) { markedOnly_ = markedOnly; }
     bool markedOnly() const { return markedOnly_; }
@@ -196,6 +197,7 @@ class LineRowSource : public RowSource {
     std::string text_;
     std::int64_t position_ = 0;
     bool markedOnly_ = false;
+    bool refused_ = false; // the lines reported a problem when the read began
     // The next step's bounds: next() reads from nextFrom_ on, previous() up
     // to prevUpTo_ (line numbers, or indexes of an order).
     std::int64_t nextFrom_ = 1;
