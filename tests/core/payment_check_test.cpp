@@ -10,8 +10,10 @@
 #include "base/fixed_text.h"
 #include "import/payment_check.h"
 #include "import/payment_line.h"
+#include "import/payment_lines.h"
 #include "support/demo_installation.h"
 #include "support/table_fixture.h"
+#include "ui_model/browse_pager.h"
 
 using namespace mvz;
 using namespace mvz::test;
@@ -102,8 +104,26 @@ class PaymentCheck : public ::testing::Test {
         sink.findings.clear();
         return checkPaymentData(st.tables, rq, &sink);
     }
-    long long count(const char* table) { return st.rows(table); }
+    // TBOSIGU2 and TBOSIGU3 as their lists read them (through the row source
+    // over the work copy, by name); other tables as stored.
+    static bool lineTable(const char* table) {
+        return std::string_view(table) == "OSI3" || std::string_view(table) == "OSI4";
+    }
+    long long count(const char* table) {
+        return lineTable(table) ? static_cast<long long>(values(table, "", "RBOSOB").size())
+                                : st.rows(table);
+    }
     std::vector<std::string> values(const char* table, const char* key, const char* field) {
+        if (lineTable(table)) {
+            std::unique_ptr<LineRowSource> source =
+                paymentLinesSource(st.tables, std::string_view(table) == "OSI3");
+            EXPECT_EQ(source->problem(), "");
+            std::vector<std::string> out;
+            source->setStart();
+            while (source->next() == 0)
+                out.push_back(source->record().display(source->def().fieldIndex(field)));
+            return out;
+        }
         TableAccess& t = st.open(table);
         auto out = column(t, key, field);
         t.close();
@@ -551,9 +571,9 @@ TEST_F(PaymentCheck, OddContentNeverStopsTheRun) {
     EXPECT_EQ(count("OSI4"), 0);
 }
 
-// The running number of TBGRESKE holds 32767 rows; findings beyond them still
-// reach the receiver and the run says how many the table could not take.
-TEST_F(PaymentCheck, FindingsBeyondTheTablesNumbersAreCountedAndStillReported) {
+// TBGRESKE keeps every finding, also beyond the 32,767 a 16-bit running
+// number would hold, numbered in line order.
+TEST_F(PaymentCheck, TBGRESKEKeepsEveryFindingBeyond32767) {
     // An unknown municipality and mark: four findings per line.
     const std::string line =
         paymentLine({{PaymentField::OPCINA, "9999"}, {PaymentField::OSNOVA3, "9"}});
@@ -561,10 +581,15 @@ TEST_F(PaymentCheck, FindingsBeyondTheTablesNumbersAreCountedAndStillReported) {
     ASSERT_TRUE(r.done);
     EXPECT_EQ(r.findings, 32800);
     EXPECT_EQ(sink.findings.size(), 32800u);
-    EXPECT_EQ(r.findingsNotStored, 33);
-    EXPECT_EQ(count("GRE"), 32767);
-    EXPECT_EQ(st.reporter.lastBox().text,
-              "Tablica grešaka TBGRESKE je puna; nije upisano grešaka: 33");
+    EXPECT_EQ(r.findingsNotStored, 0);
+    EXPECT_EQ(count("GRE"), 32800);
+    EXPECT_TRUE(st.reporter.boxes.empty());
+    TableAccess& gre = st.open("GRE");
+    gre.setOrder(0);
+    gre.setStart();
+    ASSERT_EQ(gre.previous(), 0);
+    EXPECT_EQ(get(gre, "RB"), "32800");
+    gre.close();
 }
 
 TEST_F(PaymentCheck, TheWorkCopyItselfCanBeChecked) {
@@ -589,6 +614,61 @@ TEST(PaymentCheckFields, WindowChecks) {
     EXPECT_EQ(checkPaymentDay("x", 2026, 12), "Greška. Dozvoljene su samo brojke");
     EXPECT_EQ(checkPaymentDay("30", 2026, 2), "Pogrešan dan");
     EXPECT_EQ(checkPaymentDay("31", 2026, 0), "");
+}
+
+} // namespace
+
+namespace {
+
+// The lists read the lines from the work copy in the order by name (both
+// ways, the correct ones only for TBOSIGU2), and refuse a copy the results
+// do not belong to.
+TEST_F(PaymentCheck, ListsReadTheLinesByNameAndRefuseAReplacedCopy) {
+    using F = PaymentField;
+    std::vector<std::string> file = {
+        paymentLine({{F::RBOSOB, "00001"}, {F::PREZIME, "Žarić Ana"}}),
+        paymentLine({{F::RBOSOB, "00002"}, {F::PREZIME, "Čolić Ivo"}}),
+        paymentLine({{F::RBOSOB, "00003"}, {F::PREZIME, "Cvitan Eva"}}),
+        paymentLine({{F::RBOSOB, "00004"}, {F::PREZIME, "Babić Jure"}, {F::GODOBRA, "2025"}}),
+    };
+    // Enough lines between for the line starts to be kept in several groups.
+    for (int i = 0; i < 200; ++i)
+        file.insert(file.begin() + 2, paymentLine({{F::RBOSOB, "00100"}, {F::PREZIME, "Horvat"}}));
+    ASSERT_TRUE(run(file).done);
+    std::vector<std::string> all = values("OSI4", "", "RBOSOB");
+    ASSERT_EQ(all.size(), 204u);
+    // Babić, Cvitan, Čolić, then Horvat, and Žarić last.
+    EXPECT_EQ((std::vector<std::string>{all[0], all[1], all[2], all[3], all[203]}),
+              (std::vector<std::string>{"00004", "00003", "00002", "00100", "00001"}));
+    EXPECT_EQ(values("OSI3", "", "RBOSOB").size(), 203u); // without the year 2025
+
+    std::unique_ptr<LineRowSource> correct = paymentLinesSource(st.tables, true);
+    BrowsePager pager(*correct);
+    pager.setOrder(0);
+    const auto last = pager.last(2);
+    const auto texts = [&](const std::vector<ListRow>& rows) {
+        std::vector<std::string> out;
+        Record r(correct->def());
+        for (const ListRow& row : rows) {
+            r.assign(row.image);
+            out.push_back(r.display(r.def().fieldIndex("RBOSOB")));
+        }
+        return out;
+    };
+    EXPECT_EQ(texts(last), (std::vector<std::string>{"00100", "00001"}));
+    EXPECT_EQ(texts(pager.before(last.front(), 1)), std::vector<std::string>{"00100"});
+    EXPECT_EQ(texts(pager.first(2)), (std::vector<std::string>{"00003", "00002"}));
+
+    // Another file in the work copy's place.
+    const std::string other = workCopy() + ".other";
+    std::ofstream(other, std::ios::binary) << paymentLine() << "\r\n";
+    std::filesystem::rename(other, workCopy());
+    std::unique_ptr<LineRowSource> refused = paymentLinesSource(st.tables, false);
+    EXPECT_EQ(refused->problem(), "Rezultati kontrole ne pripadaju radnoj kopiji TBUPLATE.DAT "
+                                  "(datoteka je u međuvremenu zamijenjena).| Ponovite kontrolu "
+                                  "podataka.");
+    refused->setStart();
+    EXPECT_NE(refused->next(), 0);
 }
 
 } // namespace

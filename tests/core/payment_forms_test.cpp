@@ -368,9 +368,9 @@ TEST_F(PaymentForms, RememberedAmountsComeFromStoredRowsOfThePersonAndMonth) {
     EXPECT_TRUE(r.forming.done) << ::testing::PrintToString(messages());
 }
 
-// TBGRESKE numbers its rows in 16 bits: findings beyond them still reach the
-// receiver, and the user is told how many the table could not hold.
-TEST_F(PaymentForms, FindingsBeyondTheTablesNumbersAreCountedNotLost) {
+// TBGRESKE keeps every finding, also beyond the 32,767 a 16-bit running
+// number would hold.
+TEST_F(PaymentForms, EveryFindingIsKeptBeyond32767) {
     PayLine other = employees[0];
     other.payer = kOtherPayer;
     write(std::vector<PayLine>(32770, other));
@@ -379,9 +379,9 @@ TEST_F(PaymentForms, FindingsBeyondTheTablesNumbersAreCountedNotLost) {
     EXPECT_EQ(r.findings, 32770);
     EXPECT_EQ(sink.all.size(), 32770u);
     EXPECT_EQ(sink.all.back().line, 32770);
-    EXPECT_EQ(storedFindings().size(), 32767u);
-    EXPECT_EQ(st.reporter.lastBox().text,
-              "Tablica grešaka TBGRESKE je puna: 3 grešaka nije upisano.");
+    EXPECT_EQ(storedFindings().size(), 32770u);
+    for (const auto& box : st.reporter.boxes)
+        EXPECT_EQ(box.text.find("TBGRESKE je puna"), std::string::npos) << box.text;
 }
 
 TEST_F(PaymentForms, ChecksStopBeforeAnyTableChanges) {

@@ -55,7 +55,29 @@ WorkCopy::~WorkCopy() {
 void WorkCopy::close() {
     if (current_) current_->close();
     current_.reset();
+    if (!aside_.empty()) ::unlink(aside_.c_str());
+    aside_.clear();
+    if (held_) held_->close();
+    held_.reset();
     target_.clear();
+}
+
+bool WorkCopy::take(const std::string& source, const std::string& target, mode_t mode) {
+    return takeCopy(source, target, mode, false);
+}
+
+bool WorkCopy::takeAside(const std::string& source, const std::string& target, mode_t mode) {
+    return takeCopy(source, target, mode, true);
+}
+
+bool WorkCopy::place() {
+    if (aside_.empty()) return true;
+    const bool placed = ::rename(aside_.c_str(), target_.c_str()) == 0;
+    if (!placed) ::unlink(aside_.c_str());
+    aside_.clear();
+    if (held_) held_->close();
+    held_.reset();
+    return placed;
 }
 
 bool WorkCopy::fail(Failure failure, StorageError error, std::string problem) {
@@ -76,7 +98,9 @@ std::unique_ptr<LineFile> WorkCopy::open(const std::string& path, mode_t createM
     return nullptr;
 }
 
-bool WorkCopy::take(const std::string& source, const std::string& target, mode_t mode) {
+bool WorkCopy::takeCopy(const std::string& source, const std::string& target, mode_t mode,
+                        bool aside) {
+    if (!aside_.empty() || held_) close();
     failure_ = Failure::None;
     error_ = {};
     problem_.clear();
@@ -136,6 +160,14 @@ bool WorkCopy::take(const std::string& source, const std::string& target, mode_t
     if (readError == 0 && writeError == 0) {
         // Held before it takes the name, so that no other run finds it free.
         fresh = open(part, mode, false);
+        if (fresh && aside) {
+            // The old file stays held at the name until place().
+            held_ = std::move(held);
+            aside_ = part;
+            current_ = std::move(fresh);
+            target_ = target;
+            return true;
+        }
         if (fresh && ::rename(part.c_str(), target.c_str()) != 0) {
             writeError = errno;
             fresh.reset();

@@ -43,8 +43,19 @@ class WorkCopy {
     // target stays held until the new one is in place. A source that is the
     // work file itself is read as it is.
     bool take(const std::string& source, const std::string& target, mode_t mode);
+    // The same, but the copy keeps its own name (and the old file stays held
+    // at the work file's name) until place(): a run that stores results that
+    // refer to the copy puts it in place just before it commits them, and a
+    // run that stops before leaves the old work file as it was (close()
+    // removes the copy).
+    bool takeAside(const std::string& source, const std::string& target, mode_t mode);
+    // Puts a copy taken aside in the work file's place; false when the
+    // rename fails (the copy is then removed and the old file stays).
+    bool place();
+    // The file a copy taken aside is under until place() ("" otherwise).
+    const std::string& asidePath() const { return aside_; }
     LineFile& lines() { return *current_; }
-    // Lets the work file go.
+    // Lets the work file go (and removes a copy taken aside and not placed).
     void close();
 
     Failure failure() const { return failure_; }
@@ -58,7 +69,11 @@ class WorkCopy {
 
     std::size_t recordLength_;
     CtrlZRule rule_;
+    bool takeCopy(const std::string& source, const std::string& target, mode_t mode, bool aside);
+
     std::unique_ptr<LineFile> current_;
+    std::unique_ptr<LineFile> held_; // the old work file while a copy is aside
+    std::string aside_;
     std::string target_;
     Failure failure_ = Failure::None;
     StorageError error_;

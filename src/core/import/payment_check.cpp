@@ -14,6 +14,7 @@
 #include "import/control_lookups.h"
 #include "import/payment_line.h"
 #include "import/payment_line_checks.h"
+#include "import/payment_lines.h"
 #include "rules/identifier.h"
 
 #include <array>
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace mvz {
 
@@ -40,11 +43,6 @@ constexpr std::array<PaymentField, 20> kCopiedToFindings = {
     PaymentField::CLANDN,    PaymentField::OSNOVA1,       PaymentField::OSNOVA3,
     PaymentField::IZNOS7,    PaymentField::IZNOS8,        PaymentField::IZNOS9,
     PaymentField::IZNOS10,   PaymentField::IZNOS11};
-
-// The person's fields of a TBOSIGU2 or TBOSIGU3 row.
-constexpr std::array<PaymentField, 7> kPersonFields = {
-    PaymentField::RBOSOB, PaymentField::JMBG,    PaymentField::PREZIME, PaymentField::OPCINA,
-    PaymentField::CLANDN, PaymentField::OSNOVA1, PaymentField::OSNOVA3};
 
 constexpr std::array<const char*, kPaymentAmountCount> kTooLarge = {
     "Podatak IV.7 je prevelik", "Podatak IV.8 je prevelik", "Podatak IV.9 je prevelik",
@@ -68,25 +66,6 @@ std::string fiveWide(long n) {
     std::snprintf(buf, sizeof buf, "%5ld", n);
     return buf;
 }
-
-// Field indexes of a result table for the fields a line fills.
-struct RowLayout {
-    std::array<int, 7> person{};
-    std::array<int, kPaymentAmountCount> amounts{};
-    int dayFrom = 0, dayTo = 0, year = 0, month = 0, type = 0;
-
-    explicit RowLayout(const TableDef& d) {
-        for (std::size_t i = 0; i < kPersonFields.size(); ++i)
-            person[i] = d.fieldIndex(paymentFieldName(kPersonFields[i]));
-        for (int i = 0; i < kPaymentAmountCount; ++i)
-            amounts[i] = d.fieldIndex(paymentFieldName(paymentAmountField(i)));
-        dayFrom = d.fieldIndex("OBRRAZD1");
-        dayTo = d.fieldIndex("OBRRAZD2");
-        year = d.fieldIndex("GODOBRA");
-        month = d.fieldIndex("OBRMJE");
-        type = d.fieldIndex("VRSUPL");
-    }
-};
 
 using Amounts = std::array<Decimal, kPaymentAmountCount>;
 
@@ -117,8 +96,7 @@ class CheckRun {
     bool readPayer();
     bool openResults();
     bool checkLines(LineFile& lines);
-    bool processLine(const PaymentLine& line);
-    bool addLineRow(int file, const PaymentLine& line, const Amounts& amounts);
+    bool processLine(const PaymentLine& line, std::uint64_t start);
     bool record(const PaymentLine& line, PaymentField field, const std::string& message,
                 bool marksWrong);
     bool selected(const PaymentLine& line) const;
@@ -146,15 +124,14 @@ class CheckRun {
     // Run state.
     TableLookups lookups_;
     std::optional<PaymentLineChecker> checker_;
-    // The rows go to the tables on a thread of their own: TBOSIGU3, TBOSIGU2, TBGRESKE.
-    enum RowFile { AllLines, CorrectLines, Findings };
+    // The findings go to TBGRESKE on a thread of their own; of the lines,
+    // the results keep their marks, starts and order by name.
+    enum RowFile { Findings };
     std::optional<BackgroundRows> rows_;
+    PaymentResultsWriter lines_;
     long findingNumber_ = 0;
     int findingNumberField_ = 0;
-    std::optional<RowLayout> allLines_, correctLines_;
     TableAccess* findings_ = nullptr;
-    TableAccess* correct_ = nullptr;
-    TableAccess* all_ = nullptr;
     std::array<int, kCopiedToFindings.size()> findingFields_{};
     int findingMessage_ = 0;
     long lineNumber_ = 0;
@@ -229,7 +206,9 @@ bool CheckRun::copyFile() {
     tables_.storage().setWorkFolder(cp1250ToUtf8(clipRight(text(tables_.access("APL"), "RADDIR"))));
     copyPath_ = tables_.storage().pathOf(*findTable("OSI1"));
     if (rq_.file.empty()) return fail("Greška kod preuzimanja podataka " + rq_.file);
-    if (copy_.take(rq_.file, copyPath_, tables_.storage().fileMode())) return true;
+    // The copy takes the work copy's place only when the results that refer
+    // to it are committed.
+    if (copy_.takeAside(rq_.file, copyPath_, tables_.storage().fileMode())) return true;
     switch (copy_.failure()) {
     case WorkCopy::Failure::Open:
         return fail("Greška. Open TBUPLATE " + describeError(copy_.error()));
@@ -294,8 +273,8 @@ bool CheckRun::record(const PaymentLine& line, PaymentField field, const std::st
         f.value = cp1250ToUtf8(line.text(field));
         sink_->add(f);
     }
-    // The run numbers its findings from 1 in the emptied table; the running
-    // number holds 32767 of them.
+    // The run numbers its findings from 1 in the emptied table; the 32-bit
+    // running number holds every finding a file can give.
     Record& r = findings_->record();
     r.clear();
     if (!r.setInteger(findingNumberField_, findingNumber_ + 1)) {
@@ -309,31 +288,11 @@ bool CheckRun::record(const PaymentLine& line, PaymentField field, const std::st
     return rows_->add(Findings, r.bytes()) || writeFailed();
 }
 
-bool CheckRun::addLineRow(int file, const PaymentLine& line, const Amounts& amounts) {
-    // Every line goes to TBOSIGU3 as read; a correct line of the selection
-    // goes to TBOSIGU2 with four-decimal amounts and the chosen type.
-    const bool correct = file == CorrectLines;
-    Record& r = (correct ? correct_ : all_)->record();
-    const RowLayout& l = correct ? *correctLines_ : *allLines_;
-    r.clear();
-    for (std::size_t i = 0; i < kPersonFields.size(); ++i)
-        r.setText(l.person[i], line.field(kPersonFields[i]));
-    r.setInteger(l.dayFrom, line.dayFrom().value_or(0));
-    r.setInteger(l.dayTo, line.dayTo().value_or(0));
-    // An amount too large for the row stays 0 here; a selected line gets a finding for it.
-    for (int i = 0; i < kPaymentAmountCount; ++i)
-        r.setDecimal(l.amounts[i], correct ? amounts[i].rescale(4) : amounts[i]);
-    r.setInteger(l.year, rq_.year);
-    r.setInteger(l.month, rq_.month);
-    r.setText(l.type, correct ? std::string_view(type_) : line.field(PaymentField::VRSTAUPLA));
-    return rows_->add(file, r.bytes()) || writeFailed();
-}
-
-bool CheckRun::processLine(const PaymentLine& line) {
+bool CheckRun::processLine(const PaymentLine& line, std::uint64_t start) {
     ++result_.linesRead;
     ++lineNumber_;
     const Amounts& amounts = line.amounts();
-    if (!addLineRow(AllLines, line, amounts)) return false;
+    lines_.add(lineNumber_, start, line.record(), 0);
 
     // The same person's remembered amounts, over all lines.
     const std::string_view person = line.field(PaymentField::JMBG);
@@ -355,6 +314,7 @@ bool CheckRun::processLine(const PaymentLine& line) {
         if (!record(line, PaymentField::MB2, "ID broj obveznika nije korektan", true)) return false;
     }
     if (!selected(line)) return true;
+    lines_.mark(payment_mark::Selected);
 
     if (personName_.empty()) personName_ = cp1250ToUtf8(line.text(PaymentField::PREZIME));
     reporter_.status("Formalna kontrola za = " + personName_);
@@ -370,10 +330,11 @@ bool CheckRun::processLine(const PaymentLine& line) {
         if (!record(line, paymentAmountField(i), kTooLarge[i], true)) return false;
     }
     if (wrong) {
+        lines_.mark(payment_mark::Selected | payment_mark::Refused);
         ++result_.selectedWrong;
         return true;
     }
-    if (!addLineRow(CorrectLines, line, amounts)) return false;
+    lines_.mark(payment_mark::Selected | payment_mark::Correct);
     ++result_.selectedCorrect;
     return true;
 }
@@ -386,7 +347,7 @@ bool CheckRun::checkLines(LineFile& lines) {
         const std::string_view next = lines.next();
         if (next.empty()) break;
         line.assign(next);
-        if (!processLine(line)) return false;
+        if (!processLine(line, lines.position())) return false;
         if (result_.linesRead % kProgressEvery == 0) {
             reporter_.progress(lines.position(), ec ? 0 : size);
             if (reporter_.cancelRequested()) {
@@ -449,23 +410,19 @@ PaymentCheckResult CheckRun::run() {
     checker_.emplace(lookups_, PaymentCaller::InputCheck,
                      PaymentRunValues{payerType_, type_, rq_.year, rq_.month, currentYear_});
     findings_ = &gre;
-    correct_ = &correct;
-    all_ = &all;
-    allLines_.emplace(all.def());
-    correctLines_.emplace(correct.def());
     findingMessage_ = gre.def().fieldIndex("OPIS");
     findingNumberField_ = gre.def().fieldIndex("RB");
     for (std::size_t i = 0; i < kCopiedToFindings.size(); ++i)
         findingFields_[i] = gre.def().fieldIndex(paymentFieldName(kCopiedToFindings[i]));
     // Every row of a run has the run's year: the field checks of the two
     // tables judge it once, here (showing their message when it fails).
-    for (TableAccess* t : {all_, correct_}) {
+    for (TableAccess* t : {&all, &correct}) {
         t->record().clear();
         t->record().setInteger(t->def().fieldIndex("GODOBRA"), rq_.year);
         if (t->validateRecord() != result::Ok) return stop();
     }
 
-    rows_.emplace(std::vector<TableFile*>{all.file(), correct.file(), gre.file()});
+    rows_.emplace(std::vector<TableFile*>{gre.file()});
     if (!checkLines(lines)) return stop();
     lines.close();
     if (!rows_->finish()) {
@@ -473,6 +430,22 @@ PaymentCheckResult CheckRun::run() {
         return stop();
     }
     rows_.reset();
+    // The results name the copy they belong to.
+    struct stat copied;
+    const std::string& copy = copy_.asidePath().empty() ? copyPath_ : copy_.asidePath();
+    if (::stat(copy.c_str(), &copied) != 0) {
+        fail("Greška kod preuzimanja podataka " + rq_.file);
+        return stop();
+    }
+    if (StorageError e = lines_.store(*gre.file(), stampOf(copied), {rq_.year, rq_.month, type_})) {
+        fail("Greška kod upisa " + std::to_string(e.code) + " " + describeError(e));
+        return stop();
+    }
+    if (!copy_.place()) {
+        fail("Greška kod preuzimanja podataka " + rq_.file);
+        return stop();
+    }
+    testPoint("payments-check-before-commit");
     if (StorageError e = tables_.storage().commit()) {
         fail("Greška " + std::to_string(e.code) + " (" + describeError(e) + ")");
         closeAll();

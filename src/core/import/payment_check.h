@@ -25,7 +25,8 @@
 // Denied"), and reads every line: only a Ctrl-Z that is the file's last byte
 // ends it.
 //
-// The three result tables are emptied and refilled in one transaction: a run
+// The three result tables are emptied (TBOSIGU2 and TBOSIGU3 keep only rows
+// changed by hand) and TBGRESKE refilled in one transaction: a run
 // that stops (a precondition, a file that cannot be copied or read, a failed
 // write) or is cancelled leaves them as the previous complete run left them.
 // Status texts, progress (bytes of the copy read) and the cancel request go

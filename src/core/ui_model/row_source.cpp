@@ -72,8 +72,8 @@ LineRowSource::LineRowSource(const TableDef& def, int lineKey, WorkLines& lines,
                              std::function<bool(const Record&)> storedMarked)
     : def_(def), lineKey_(lineKey), key_(lineKey), lines_(lines), toRecord_(std::move(toRecord)),
       stored_(stored), storedMarked_(std::move(storedMarked)), record_(def) {
-    lineField(def_, lineKey_);
-    if (stored_) storedOpen_ = stored_->open() == result::Ok;
+    if (lineKey_ >= 0) lineField(def_, lineKey_);
+    if (stored_ && lineKey_ >= 0) storedOpen_ = stored_->open() == result::Ok;
 }
 
 LineRowSource::~LineRowSource() {
@@ -116,6 +116,7 @@ void LineRowSource::setFromSortValue(const std::string& value) {
         prevUpTo_ = order->upperBound(value) - 1;
         return;
     }
+    if (lineKey_ < 0) return;
     // The smallest line number whose sort value is >= value (line numbers
     // are 32-bit, their sort values rise with them).
     std::int64_t lo = 0, hi = std::numeric_limits<std::int32_t>::max();
@@ -173,6 +174,7 @@ LineRowSource::Candidate LineRowSource::storedCandidate(bool forward, std::int64
 int LineRowSource::step(bool forward) {
     if (refused_) return kNoMoreRows;
     if (orderOf(key_)) return stepOrder(forward);
+    if (lineKey_ < 0 || key_ != lineKey_) return kNoMoreRows; // an order the source lacks
     std::int64_t x = forward ? nextFrom_ : prevUpTo_;
     for (;;) {
         const Candidate line = lineCandidate(forward, x);

@@ -139,8 +139,9 @@ class LineRowSource : public RowSource {
         std::function<void(std::int64_t n, std::string_view line, bool marked, Record& out)>;
 
     // `lineKey`: the key of `def` whose one integer component is the line
-    // number. `stored`: the table of rows added or changed by hand (may be
-    // null); the source opens it for its life. `storedMarked` tells whether
+    // number; -1 when the layout has none (the rows are then read through
+    // the orders added only, and no stored rows are merged). `stored`: the table of rows added or
+    // changed by hand (may be null); the source opens it for its life. `storedMarked` tells whether
     // a stored row counts as marked.
     LineRowSource(const TableDef& def, int lineKey, WorkLines& lines, LineToRecord toRecord,
                   TableAccess* stored = nullptr,
