@@ -283,7 +283,7 @@ const std::vector<TableDef>& dictionary() {
          TableKind::Keyed,
          "GRE",
          335, // OPIS widened to 140 so that no message is cut; RB 32 bits wide, so that
-             // every finding of a large file is kept
+              // every finding of a large file is kept
          false,
          "work: errors of an input file",
          {f("RB", int32(), 0),          f("TIP", int16(), 4),
