@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <atomic>
+
 #include "base/reporter.h"
 #include "codes/municipality_list_report.h"
 #include "data/error_reporter.h"
@@ -311,6 +313,67 @@ class ReportPreviewTest : public QObject {
         ReportProgressWindow w;
         w.showProgress(37, 100);
         QCOMPARE(w.percentText(), QStringLiteral("37% Complete"));
+    }
+
+    void aLongReportShowsItsFirstPageWhileTheRestIsLaidOut() {
+        test::TempDir dir;
+        BoxRecorder rec;
+        ErrorReporter errors(rec);
+        errors.addMessages(standardMessages());
+        // The job lays out a page, then waits until the preview has shown
+        // it before it lays out the others: a preview that waited for the
+        // last page would never open.
+        std::atomic<bool> seen{false};
+        const PageModel pages = numberedPages(40);
+        ReportPreview* shown = nullptr;
+        ReportPreview* preview = runStreamingReport(
+            nullptr, errors,
+            [&](Reporter& rep, const PageSink& sink) {
+                Page first = pages.pages[0];
+                sink(std::move(first));
+                while (!seen && !rep.cancelRequested())
+                    QThread::msleep(5);
+                for (std::size_t i = 1; i < pages.pages.size(); ++i) {
+                    Page page = pages.pages[i];
+                    sink(std::move(page));
+                }
+                return ReportResult{ReportStatus::Done, PageModel{"PROBA", {}}, 40};
+            },
+            [&](ReportPreview* p) {
+                shown = p;
+                p->show();
+            });
+        QVERIFY(preview && preview == shown);
+        QVERIFY(preview->pageCount() >= 1);
+        QVERIFY(preview->layingOut());
+        QVERIFY(!preview->action("saveAsPdf")->isEnabled());
+        seen = true;
+        QTRY_VERIFY(!preview->layingOut());
+        QCOMPARE(preview->pageCount(), 40);
+        QCOMPARE(preview->pagesToPrint(), QStringLiteral("1-40"));
+        const QString pdf = QString::fromStdString(dir.file("all.pdf"));
+        QVERIFY(preview->saveAsPdf(pdf));
+        QCOMPARE(pdfPageCount(pdf), 40);
+        QVERIFY(preview->proposedPdfPath().contains(QStringLiteral("proba"), Qt::CaseInsensitive));
+        preview->close();
+
+        // Closing the preview before the last page stops the run.
+        std::atomic<bool> stopped{false};
+        preview = runStreamingReport(
+            nullptr, errors,
+            [&](Reporter& rep, const PageSink& sink) {
+                Page first = pages.pages[0];
+                sink(std::move(first));
+                while (!rep.cancelRequested())
+                    QThread::msleep(5);
+                stopped = true;
+                return ReportResult{ReportStatus::Done, {}, 1};
+            },
+            [](ReportPreview* p) { p->show(); });
+        QVERIFY(preview && preview->layingOut());
+        preview->close();
+        QTRY_VERIFY(stopped.load());
+        QVERIFY(rec.boxes.empty());
     }
 
     void municipalityListEndToEnd() {

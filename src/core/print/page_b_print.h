@@ -43,10 +43,6 @@ struct PageBHeading {
 // The heading of the form whose page A this is.
 PageBHeading pageBHeadingOf(const Record& pageA);
 
-// Takes each page as soon as it is laid out (the preview can show the first
-// page while the others are still being made).
-using PageSink = std::function<void(Page&& page)>;
-
 // The empty form and the places of its boxes (made once).
 struct PageBForm;
 

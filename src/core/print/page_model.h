@@ -6,6 +6,7 @@
 // the preview, the printer and the PDF writer draw them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,5 +125,9 @@ struct PageModel {
     std::string title; // the report's heading, for window titles and file names
     std::vector<Page> pages;
 };
+
+// Takes each page as soon as it is laid out (the preview can show the first
+// page while the others are still being made).
+using PageSink = std::function<void(Page&& page)>;
 
 } // namespace mvz

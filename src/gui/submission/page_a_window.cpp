@@ -152,10 +152,11 @@ void PageAWindow::printPageB(bool byName) {
     display();
     const std::string key = linkKey_;
     const PageBOrder order = byName ? PageBOrder::Names : PageBOrder::Rows;
-    printList(this, tables().storage().dataDir(), errors(),
-              [key, order](Tables& t, const std::string&, Reporter& reporter) {
-                  return mvz::printPageB(t, key, order, reporter);
-              });
+    printListStreaming(
+        this, tables().storage().dataDir(), errors(),
+        [key, order](Tables& t, const std::string&, Reporter& reporter, const PageSink& sink) {
+            return mvz::printPageB(t, key, order, reporter, sink);
+        });
 }
 
 void PageAWindow::showRows() {

@@ -13,18 +13,11 @@
 
 namespace mvz {
 
-ReportPreview* printList(QWidget* window, const std::string& dataDir, ErrorReporter& errors,
-                         const ListJob& job, const std::function<void(QWidget*)>& place) {
-    const std::string stamp = printStampNow();
-    ReportResult result = runReport(window, errors, [&](Reporter& reporter) {
-        // The run's own table objects and messages, on the worker thread.
-        ErrorReporter runErrors(reporter);
-        runErrors.addMessages(standardMessages());
-        Tables tables(dataDir, runErrors);
-        return job(tables, stamp, reporter);
-    });
-    if (result.status != ReportStatus::Done) return nullptr;
-    auto* preview = new ReportPreview(std::move(result.pages), errors.reporter());
+namespace {
+
+// Shows the preview of a print started from `window`.
+void placePreview(QWidget* window, ReportPreview* preview,
+                  const std::function<void(QWidget*)>& place) {
     QWidget* top = window ? window->window() : nullptr;
     if (place) {
         place(preview);
@@ -42,7 +35,40 @@ ReportPreview* printList(QWidget* window, const std::string& dataDir, ErrorRepor
     } else {
         preview->show();
     }
+}
+
+} // namespace
+
+ReportPreview* printList(QWidget* window, const std::string& dataDir, ErrorReporter& errors,
+                         const ListJob& job, const std::function<void(QWidget*)>& place) {
+    const std::string stamp = printStampNow();
+    ReportResult result = runReport(window, errors, [&](Reporter& reporter) {
+        // The run's own table objects and messages, on the worker thread.
+        ErrorReporter runErrors(reporter);
+        runErrors.addMessages(standardMessages());
+        Tables tables(dataDir, runErrors);
+        return job(tables, stamp, reporter);
+    });
+    if (result.status != ReportStatus::Done) return nullptr;
+    auto* preview = new ReportPreview(std::move(result.pages), errors.reporter());
+    placePreview(window, preview, place);
     return preview;
+}
+
+ReportPreview* printListStreaming(QWidget* window, const std::string& dataDir,
+                                  ErrorReporter& errors, const StreamingListJob& job,
+                                  const std::function<void(QWidget*)>& place) {
+    const std::string stamp = printStampNow();
+    // The job outlives this call when the preview opens before the last page.
+    return runStreamingReport(
+        window, errors,
+        [dataDir, stamp, job](Reporter& reporter, const PageSink& sink) {
+            ErrorReporter runErrors(reporter);
+            runErrors.addMessages(standardMessages());
+            Tables tables(dataDir, runErrors);
+            return job(tables, stamp, reporter, sink);
+        },
+        [window, place](ReportPreview* preview) { placePreview(window, preview, place); });
 }
 
 } // namespace mvz

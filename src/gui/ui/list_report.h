@@ -32,4 +32,12 @@ using ListJob =
 ReportPreview* printList(QWidget* window, const std::string& dataDir, ErrorReporter& errors,
                          const ListJob& job, const std::function<void(QWidget*)>& place = {});
 
+// A print of thousands of pages (pages B of a large form): the preview opens
+// with the first page while the others are laid out behind it.
+using StreamingListJob = std::function<ReportResult(Tables& tables, const std::string& stamp,
+                                                    Reporter& reporter, const PageSink& sink)>;
+ReportPreview* printListStreaming(QWidget* window, const std::string& dataDir,
+                                  ErrorReporter& errors, const StreamingListJob& job,
+                                  const std::function<void(QWidget*)>& place = {});
+
 } // namespace mvz

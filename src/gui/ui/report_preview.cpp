@@ -372,6 +372,7 @@ bool ReportPreview::refuseEmptySelection(const std::vector<int>& pages) {
 }
 
 void ReportPreview::printReport() {
+    if (layingOut_) return;
     if (refuseEmptySelection(selectedPages())) return;
     QPrintDialog dialog(printer_, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -412,6 +413,10 @@ void ReportPreview::chooseAndSaveAsPdf() {
 }
 
 bool ReportPreview::saveAsPdf(const QString& path) {
+    if (layingOut_) {
+        message(QStringLiteral("Stranice se još slažu: ispis i spremanje čekaju zadnju."));
+        return false;
+    }
     const std::vector<int> pages = selectedPages();
     if (refuseEmptySelection(pages)) return false;
     QString error;
@@ -422,6 +427,33 @@ bool ReportPreview::saveAsPdf(const QString& path) {
     }
     statusBar()->showMessage(QStringLiteral("Spremljeno: %1").arg(path), 5000);
     return true;
+}
+
+void ReportPreview::appendPages(std::vector<Page> pages) {
+    if (pages.empty()) return;
+    const bool allSelected = pagesToPrint_ == QString::fromStdString(allPagesText(pageCount()));
+    for (Page& page : pages)
+        model_.pages.push_back(std::move(page));
+    if (allSelected) pagesToPrint_ = QString::fromStdString(allPagesText(pageCount()));
+    {
+        QSignalBlocker block(pageSpin_);
+        pageSpin_->setRange(1, std::max(1, pageCount()));
+    }
+    pageSpin_->setEnabled(pageCount() > 1);
+    if (pageCount() > 1) pageSpin_->setToolTip(pageNumberTip(pageCount()));
+    if (layingOut_)
+        statusBar()->showMessage(QStringLiteral("Slažu se stranice: %1...").arg(pageCount()));
+    refresh();
+}
+
+void ReportPreview::setLayingOut(bool layingOut) {
+    layingOut_ = layingOut;
+    for (const char* name : {"print", "saveAsPdf", "pagesToPrint"})
+        action(name)->setEnabled(!layingOut);
+    if (layingOut)
+        statusBar()->showMessage(QStringLiteral("Slažu se stranice: %1...").arg(pageCount()));
+    else
+        statusBar()->showMessage(QStringLiteral("Stranica: %1").arg(pageCount()), 5000);
 }
 
 void ReportPreview::closeWindow() {

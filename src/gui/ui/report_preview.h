@@ -96,6 +96,15 @@ class ReportPreview : public QMainWindow {
     bool saveAsPdf(const QString& path);
     void closeWindow();
 
+    // Pages still being laid out arrive here: the preview shows the first
+    // ones at once; printing and saving wait for the last.
+    void appendPages(std::vector<Page> pages);
+    void setLayingOut(bool layingOut);
+    // The report's heading (for the file name "Spremi kao PDF" proposes),
+    // known to a report laid out behind the preview only at its end.
+    void setReportTitle(const std::string& title) { model_.title = title; }
+    bool layingOut() const { return layingOut_; }
+
   signals:
     void finished(bool printed);
 
@@ -122,6 +131,7 @@ class ReportPreview : public QMainWindow {
     QString pagesToPrint_;
     bool printed_ = false;
     bool finished_ = false;
+    bool layingOut_ = false;
 
     std::unique_ptr<QPrinter> ownPrinter_;
     QPrinter* printer_ = nullptr;

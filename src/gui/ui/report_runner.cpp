@@ -3,19 +3,24 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/reporter.h"
 #include "data/error_reporter.h"
+#include "ui/report_preview.h"
 
 namespace mvz {
 
@@ -31,8 +36,8 @@ constexpr int kPollMs = 50;
 // status text that came before them.
 class WorkerReporter : public Reporter {
   public:
-    WorkerReporter(Reporter& gui, const ReportProgressWindow& window)
-        : gui_(gui), window_(window) {}
+    WorkerReporter(Reporter& gui, std::function<bool()> cancelled)
+        : gui_(gui), cancelled_(std::move(cancelled)) {}
 
     Button show(const MessageBox& box) override {
         Button pressed = ButtonNone;
@@ -62,7 +67,7 @@ class WorkerReporter : public Reporter {
         total_ = total;
         done_ = done;
     }
-    bool cancelRequested() override { return window_.cancelRequested(); }
+    bool cancelRequested() override { return cancelled_(); }
     void endProgram() override {
         inGuiThread([&] { gui_.endProgram(); });
     }
@@ -79,7 +84,7 @@ class WorkerReporter : public Reporter {
     }
 
     Reporter& gui_;
-    const ReportProgressWindow& window_;
+    std::function<bool()> cancelled_;
     std::atomic<std::uint64_t> done_{0};
     std::atomic<std::uint64_t> total_{0};
     std::mutex statusLock_;
@@ -133,7 +138,7 @@ void runWithProgress(QWidget* parent, Reporter& gui, const QString& title,
                      const std::function<void(Reporter& reporter)>& job) {
     ReportProgressWindow window(parent);
     window.setWindowTitle(title);
-    WorkerReporter reporter(gui, window);
+    WorkerReporter reporter(gui, [&window] { return window.cancelRequested(); });
     std::packaged_task<void()> task([&] { job(reporter); });
     std::future<void> future = task.get_future();
     std::thread worker(std::move(task));
@@ -152,18 +157,11 @@ void runWithProgress(QWidget* parent, Reporter& gui, const QString& title,
     future.get();
 }
 
-ReportResult runReport(QWidget* parent, ErrorReporter& errors, ReportJob job) {
-    ReportResult made;
-    bool cancelled = false;
-    std::exception_ptr failure;
-    runWithProgress(parent, errors.reporter(), QStringLiteral("Progress..."), [&](Reporter& rep) {
-        try {
-            made = job(rep);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        cancelled = rep.cancelRequested();
-    });
+namespace {
+
+// What a finished run hands on: its pages, or its failure told.
+ReportResult concludeRun(ErrorReporter& errors, ReportResult made, bool cancelled,
+                         std::exception_ptr failure) {
     ReportResult result;
     try {
         if (failure) std::rethrow_exception(failure);
@@ -180,6 +178,144 @@ ReportResult runReport(QWidget* parent, ErrorReporter& errors, ReportJob job) {
         result = ReportResult{ReportStatus::Cancelled, {}, result.records};
     if (result.status == ReportStatus::NoRecords) errors.raise(kNoRecordsMessage);
     return result;
+}
+
+// A run going on behind its preview: the worker lays out pages into a queue
+// that a timer in the GUI thread moves to the preview. It outlives the
+// preview when that is closed first (the run is then told to stop) and ends
+// itself once the worker has returned.
+class StreamingRun : public QObject {
+  public:
+    StreamingRun(ErrorReporter& errors, StreamingReportJob job)
+        : errors_(errors), reporter_(errors.reporter(), [this] { return cancel_.load(); }),
+          job_(std::move(job)) {}
+    ~StreamingRun() override {
+        cancel_ = true;
+        if (worker_.joinable()) worker_.join();
+    }
+
+    void start() {
+        worker_ = std::thread([this] {
+            try {
+                made_ = job_(reporter_, [this](Page&& page) {
+                    std::lock_guard<std::mutex> lock(lock_);
+                    pages_.push_back(std::move(page));
+                });
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            cancelled_ = reporter_.cancelRequested();
+            finished_ = true;
+        });
+    }
+    void cancel() { cancel_ = true; }
+    bool finished() const { return finished_; }
+    bool hasPages() {
+        std::lock_guard<std::mutex> lock(lock_);
+        return !pages_.empty();
+    }
+    std::vector<Page> takePages() {
+        std::lock_guard<std::mutex> lock(lock_);
+        return std::exchange(pages_, {});
+    }
+    WorkerReporter& reporter() { return reporter_; }
+    // After finished(): the run's result with every page not yet taken.
+    ReportResult conclude() {
+        worker_.join();
+        ReportResult made = std::move(made_);
+        for (Page& page : takePages())
+            made.pages.pages.push_back(std::move(page));
+        return concludeRun(errors_, std::move(made), cancelled_, failure_);
+    }
+
+    // Feeds the preview until the run ends, then lets it print.
+    void follow(ReportPreview* preview) {
+        preview_ = preview;
+        connect(preview, &QObject::destroyed, this, [this] { cancel(); });
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            reporter_.showStatus();
+            if (preview_) preview_->appendPages(takePages());
+            if (!finished_) return;
+            poll_.stop();
+            ReportResult result = conclude();
+            if (preview_) {
+                preview_->setReportTitle(result.pages.title);
+                preview_->appendPages(std::move(result.pages.pages));
+                if (result.status == ReportStatus::Done)
+                    preview_->setLayingOut(false);
+                else
+                    preview_->closeWindow(); // failed or stopped: no half report
+            }
+            deleteLater();
+        });
+        poll_.start(kPollMs);
+    }
+
+  private:
+    ErrorReporter& errors_;
+    std::atomic<bool> cancel_{false};
+    WorkerReporter reporter_;
+    StreamingReportJob job_;
+    std::thread worker_;
+    std::mutex lock_;
+    std::vector<Page> pages_;
+    ReportResult made_;
+    std::exception_ptr failure_;
+    bool cancelled_ = false;
+    std::atomic<bool> finished_{false};
+    QPointer<ReportPreview> preview_;
+    QTimer poll_;
+};
+
+} // namespace
+
+ReportResult runReport(QWidget* parent, ErrorReporter& errors, ReportJob job) {
+    ReportResult made;
+    bool cancelled = false;
+    std::exception_ptr failure;
+    runWithProgress(parent, errors.reporter(), QStringLiteral("Progress..."), [&](Reporter& rep) {
+        try {
+            made = job(rep);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        cancelled = rep.cancelRequested();
+    });
+    return concludeRun(errors, std::move(made), cancelled, failure);
+}
+
+ReportPreview* runStreamingReport(QWidget* parent, ErrorReporter& errors, StreamingReportJob job,
+                                  const std::function<void(ReportPreview*)>& open) {
+    auto* run = new StreamingRun(errors, std::move(job));
+    {
+        // The progress window until the first page (or the end).
+        ReportProgressWindow window(parent);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            if (window.cancelRequested()) run->cancel();
+            window.showProgress(run->reporter().done(), run->reporter().total());
+            run->reporter().showStatus();
+            if (run->finished() || run->hasPages()) window.accept();
+        });
+        run->start();
+        poll.start(kPollMs);
+        window.exec();
+    }
+    if (run->finished()) {
+        ReportResult result = run->conclude();
+        delete run;
+        if (result.status != ReportStatus::Done) return nullptr;
+        auto* preview = new ReportPreview(std::move(result.pages), errors.reporter());
+        open(preview);
+        return preview;
+    }
+    PageModel first;
+    first.pages = run->takePages();
+    auto* preview = new ReportPreview(std::move(first), errors.reporter());
+    preview->setLayingOut(true);
+    open(preview);
+    run->follow(preview);
+    return preview;
 }
 
 } // namespace mvz

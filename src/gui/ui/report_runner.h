@@ -32,6 +32,9 @@ class ErrorReporter;
 class Reporter;
 
 using ReportJob = std::function<ReportResult(Reporter& reporter)>;
+// A report whose pages go to the sink as they are laid out.
+using StreamingReportJob = std::function<ReportResult(Reporter& reporter, const PageSink& sink)>;
+class ReportPreview;
 
 // The progress window of a report run.
 class ReportProgressWindow : public QDialog {
@@ -71,5 +74,14 @@ void runWithProgress(QWidget* parent, Reporter& gui, const QString& title,
 // what it made. Message 22 is raised through `errors` when the job found no
 // records.
 ReportResult runReport(QWidget* parent, ErrorReporter& errors, ReportJob job);
+
+// Runs a long report so that its first page is seen at once: the progress
+// window waits only for the first page; then `open` shows the preview with
+// the pages made so far while the rest arrive (printing and saving wait for
+// the last). Closing the preview before the end stops the run. Returns the
+// preview, or nullptr when nothing is shown (no records, cancelled, failed:
+// told as runReport tells it).
+ReportPreview* runStreamingReport(QWidget* parent, ErrorReporter& errors, StreamingReportJob job,
+                                  const std::function<void(ReportPreview*)>& open);
 
 } // namespace mvz
