@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data/tables.h"
+#include "import/payment_lines.h"
 #include "ui/requests.h"
 
 namespace mvz {
@@ -111,6 +112,10 @@ ListWindowSpec linesSpec(PaymentReview which) {
     decl.title = correct ? QStringLiteral("Pregled ispravnih ulaznih podataka")
                          : QStringLiteral("Pregled ulaznih podataka");
     decl.table = correct ? "OSI3" : "OSI4";
+    // The lines are read from the checked copy, in the order by name the run left.
+    decl.rows = [correct](Tables& tables) -> std::unique_ptr<RowSource> {
+        return paymentLinesSource(tables, correct);
+    };
     decl.format = "64L(2)|M~Identifikacijski broj~@s13@"
                   "160L(2)|M~Prezime i ime~@s60@"
                   "28L(2)|M~Općina~@s4@"
