@@ -161,7 +161,10 @@ TEST_F(KilledRuns, CtrlCStopsACheckAndKeepsThePreviousResult) {
     EXPECT_EQ(stopped.code, kInterrupted) << stopped.out << stopped.err;
     EXPECT_EQ(stopped.out, "");
     EXPECT_EQ(slurp(workCopy), earlier);
-    EXPECT_EQ(queryValue(dir.str() + "/TBIZLAZ.DAT", "SELECT COUNT(*) FROM rec"), "24");
+    // The results still name the earlier copy of 24 lines.
+    EXPECT_NE(queryValue(dir.str() + "/TBIZLAZ.DAT", "SELECT value FROM _side WHERE name = 'copy'")
+                  .find(";lines=24;"),
+              std::string::npos);
     EXPECT_TRUE(leftovers().empty()) << ::testing::PrintToString(leftovers());
 }
 
